@@ -1,0 +1,28 @@
+# sd_module(NAME DEPS ...): one library per folder of src/, its sources found by glob so that a new
+# component file needs no edit here; its tests in tests/NAME/ become NAME_tests under CTest.
+function(sd_module name)
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
+  if(srcs)
+    add_library(sd_${name} STATIC ${srcs})
+    target_include_directories(sd_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(sd_${name} PUBLIC ${M_DEPS})
+  else()
+    add_library(sd_${name} INTERFACE)
+    target_include_directories(sd_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(sd_${name} INTERFACE ${M_DEPS})
+  endif()
+endfunction()
+
+# sd_tests(NAME DEPS ...): tests/NAME/*.cpp as one GoogleTest binary.
+function(sd_tests name)
+  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${name}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name}_tests ${srcs})
+  target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name}_tests PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120)
+endfunction()
