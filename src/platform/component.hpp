@@ -1,0 +1,172 @@
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/ref.hpp"
+#include "platform/sequence.hpp"
+
+namespace sd {
+
+class Component;
+class Collider;
+class Engine;
+class GameObject;
+
+// The argument a button binding or a script passes to an operation.
+enum class ArgKind { None, Int, String };
+
+struct OpArg {
+    ArgKind kind = ArgKind::None;
+    std::int32_t i = 0;
+    std::string s;
+
+    static OpArg none() { return {}; }
+    static OpArg of(std::int32_t v) { return {ArgKind::Int, v, {}}; }
+    static OpArg of(std::string v) { return {ArgKind::String, 0, std::move(v)}; }
+};
+
+// A public operation of a component class, callable by name from a button, a scheduled call or a
+// script. Families (BuyCar2 ... BuyCar27) are rows of a table over one body, each a closure.
+struct Operation {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<void(Component&, const OpArg&)> call;
+
+    template <class T>
+    static Operation of(std::string name, void (T::*fn)()) {
+        return {std::move(name), ArgKind::None,
+                [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); }};
+    }
+    template <class T>
+    static Operation of(std::string name, void (T::*fn)(int)) {
+        return {std::move(name), ArgKind::Int,
+                [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(a.i); }};
+    }
+    template <class T>
+    static Operation of(std::string name, void (T::*fn)(const std::string&)) {
+        return {std::move(name), ArgKind::String,
+                [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(a.s); }};
+    }
+    // A family member: a callable taking the component (and its argument, if any).
+    template <class T, class F>
+    requires std::invocable<F, T&>
+    static Operation row(std::string name, F body) {
+        return {std::move(name), ArgKind::None,
+                [body](Component& c, const OpArg&) { body(static_cast<T&>(c)); }};
+    }
+    template <class T, class F>
+    requires std::invocable<F, T&, int>
+    static Operation rowInt(std::string name, F body) {
+        return {std::move(name), ArgKind::Int,
+                [body](Component& c, const OpArg& a) { body(static_cast<T&>(c), a.i); }};
+    }
+};
+
+// What the engine knows of a component class: its name and its operations by name.
+class ClassInfo {
+  public:
+    ClassInfo(std::string name, std::vector<Operation> operations = {})
+        : name_(std::move(name)), operations_(std::move(operations)) {}
+    ClassInfo(const ClassInfo&) = delete;
+    ClassInfo& operator=(const ClassInfo&) = delete;
+
+    [[nodiscard]] const std::string& name() const { return name_; }
+    [[nodiscard]] const std::vector<Operation>& operations() const { return operations_; }
+    [[nodiscard]] const Operation* find(std::string_view name) const {
+        for (const auto& op : operations_) {
+            if (op.name == name) return &op;
+        }
+        return nullptr;
+    }
+
+  private:
+    std::string name_;
+    std::vector<Operation> operations_;
+};
+
+// The engine occasions a class reacts to, found at compile time: the engine calls a hook only on
+// components whose class has it.
+struct Hooks {
+    void (*awake)(Component&) = nullptr;
+    void (*start)(Component&) = nullptr;
+    void (*update)(Component&) = nullptr;
+    void (*lateUpdate)(Component&) = nullptr;
+    void (*triggerEnter)(Component&, Collider&) = nullptr;
+    void (*gui)(Component&) = nullptr;
+    void (*destroyed)(Component&) = nullptr;
+};
+
+// Builds the hook table of a class. Component classes befriend it (SD_COMPONENT) so their
+// reactions can stay private.
+struct HookTable {
+    template <class T>
+    static const Hooks& of() {
+        static const Hooks hooks = [] {
+            Hooks h;
+            if constexpr (requires(T & t) { t.awake(); })
+                h.awake = [](Component& c) { static_cast<T&>(c).awake(); };
+            if constexpr (requires(T & t) { t.start(); })
+                h.start = [](Component& c) { static_cast<T&>(c).start(); };
+            if constexpr (requires(T & t) { t.update(); })
+                h.update = [](Component& c) { static_cast<T&>(c).update(); };
+            if constexpr (requires(T & t) { t.lateUpdate(); })
+                h.lateUpdate = [](Component& c) { static_cast<T&>(c).lateUpdate(); };
+            if constexpr (requires(T & t, Collider & other) { t.onTriggerEnter(other); })
+                h.triggerEnter = [](Component& c, Collider& o) {
+                    static_cast<T&>(c).onTriggerEnter(o);
+                };
+            if constexpr (requires(T & t) { t.onGui(); })
+                h.gui = [](Component& c) { static_cast<T&>(c).onGui(); };
+            if constexpr (requires(T & t) { t.onDestroy(); })
+                h.destroyed = [](Component& c) { static_cast<T&>(c).onDestroy(); };
+            return h;
+        }();
+        return hooks;
+    }
+};
+
+// Declares a component class: its class information (name and operations, defined in its source
+// file) and the engine's access to its private reactions. Leaves the class body private.
+#define SD_COMPONENT(Class)                        \
+  public:                                          \
+    static const ::sd::ClassInfo& classInfo();     \
+    const ::sd::ClassInfo& info() const override { \
+        return classInfo();                        \
+    }                                              \
+                                                   \
+  private:                                         \
+    friend struct ::sd::HookTable;
+
+// A behaviour attached to a game object. Belongs to its object and dies with it; the sequences and
+// scheduled calls it starts die with it too.
+class Component : public Object {
+  public:
+    ~Component() override;
+
+    [[nodiscard]] virtual const ClassInfo& info() const = 0;
+    [[nodiscard]] GameObject& gameObject() const { return *object_; }
+    [[nodiscard]] Engine& engine() const;
+
+    // Starts a timed sequence: it runs at once up to its first wait, then the engine resumes it.
+    void startSequence(Sequence sequence);
+    // Schedules this component's operation `name` after `seconds` of game time.
+    void invoke(std::string_view name, double seconds);
+
+  private:
+    friend class GameObject;
+    friend class Engine;
+
+    GameObject* object_ = nullptr;
+    const Hooks* hooks_ = nullptr;
+    bool awakened_ = false;
+    bool started_ = false;
+    std::vector<Sequence::Handle> sequences_;
+};
+
+}  // namespace sd

@@ -1,0 +1,465 @@
+#include "platform/engine.hpp"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/ui.hpp"
+
+namespace sd {
+
+namespace {
+
+// Waits are compared with a small tolerance so that 120 frames of 1/60 s are two seconds.
+constexpr double kTimeEpsilon = 1e-9;
+
+template <class V, class P>
+void eraseIf(V& v, P pred) {
+    v.erase(std::remove_if(v.begin(), v.end(), pred), v.end());
+}
+
+const std::vector<Component*> kNoComponents;
+
+}  // namespace
+
+Engine::Engine(Services services) : services_(services) {
+    if (!services_.store) {
+        ownStore_ = std::make_unique<MemoryStore>();
+        services_.store = ownStore_.get();
+    }
+    if (!services_.random) {
+        ownRandom_ = std::make_unique<Random>();
+        services_.random = ownRandom_.get();
+    }
+    if (!services_.browser) {
+        ownBrowser_ = std::make_unique<RecordingBrowser>();
+        services_.browser = ownBrowser_.get();
+    }
+    pendingStart_.reserve(256);
+    updaters_.reserve(256);
+    lateUpdaters_.reserve(64);
+    guiDrawers_.reserve(16);
+    waiting_.reserve(32);
+    scheduled_.reserve(16);
+}
+
+Engine::~Engine() {
+    if (active_) unload(*active_);
+    if (persistent_) unload(*persistent_);
+    freeDestroyed();
+}
+
+template <class F>
+void Engine::guarded(Component& component, const char* occasion, F&& body) {
+    try {
+        body();
+    } catch (const std::exception& e) {
+        log_.error(std::string("Exception in ") + component.info().name() + "." + occasion + ": " +
+                   e.what() + "; the occasion was cut short and the game goes on");
+    }
+}
+
+void Engine::call(Component& target, const Operation& operation, const OpArg& arg) {
+    if (!target.alive()) return;
+    guarded(target, operation.name.c_str(), [&] { operation.call(target, arg); });
+}
+
+void Engine::registerScene(int buildIndex, SceneBuilder builder) {
+    builders_[buildIndex] = std::move(builder);
+}
+
+void Engine::startGame(int buildIndex) {
+    applyLoad(buildIndex);
+    runStarts();
+}
+
+void Engine::loadScene(int buildIndex) {
+    if (!hasScene(buildIndex)) {
+        log_.error("Scene " + std::to_string(buildIndex) +
+                   " is not in the build; the current scene stays");
+        return;
+    }
+    pendingLoad_ = buildIndex;
+}
+
+void Engine::loadSceneAsync(int buildIndex) {
+    if (!hasScene(buildIndex)) {
+        log_.error("Scene " + std::to_string(buildIndex) +
+                   " is not in the build; the current scene stays");
+        return;
+    }
+    pendingAsync_ = buildIndex;
+    asyncReadyFrame_ = time.frameCount + 2;
+}
+
+void Engine::applyLoad(int buildIndex) {
+    auto it = builders_.find(buildIndex);
+    if (it == builders_.end()) {
+        log_.error("Scene " + std::to_string(buildIndex) + " is not in the build; nothing loaded");
+        return;
+    }
+    if (active_) {
+        unload(*active_);
+        freeDestroyed();
+    }
+    active_ = std::make_unique<Scene>(*this, buildIndex);
+    building_ = true;
+    it->second(*active_);
+    building_ = false;
+    auto& objects = active_->objects_;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        GameObject& o = *objects[i];
+        if (o.alive() && o.activeInHierarchy_ && !o.awakened_) awaken(o);
+    }
+}
+
+void Engine::unload(Scene& scene) {
+    for (auto& object : scene.objects_) {
+        if (object->alive() && !object->parent()) markDestroyed(*object);
+    }
+}
+
+void Engine::dontDestroyOnLoad(GameObject& object) {
+    if (!object.alive()) return;
+    if (object.parent()) {
+        log_.error("\"" + object.name() +
+                   "\" is not a root object; only a root object can survive scene loads");
+        return;
+    }
+    if (!persistent_) persistent_ = std::make_unique<Scene>(*this, -1);
+    Scene& from = object.scene();
+    if (&from == persistent_.get()) return;
+    // Move the object and its descendants, keeping their scene order.
+    std::vector<std::unique_ptr<GameObject>> moved;
+    auto isInTree = [&](const GameObject& o) {
+        for (const GameObject* p = &o; p; p = p->parent()) {
+            if (p == &object) return true;
+        }
+        return false;
+    };
+    for (auto& o : from.objects_) {
+        if (isInTree(*o)) moved.push_back(std::move(o));
+    }
+    eraseIf(from.objects_, [](const auto& o) { return !o; });
+    for (auto& o : moved) {
+        o->scene_ = persistent_.get();
+        persistent_->objects_.push_back(std::move(o));
+    }
+}
+
+void Engine::registerComponent(Component& component) {
+    byClass_[&component.info()].push_back(&component);
+}
+
+void Engine::awaken(GameObject& object) {
+    object.awakened_ = true;
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        awakenComponent(*object.components_[i]);
+    }
+}
+
+void Engine::awakenComponent(Component& c) {
+    if (c.awakened_ || !c.alive()) return;
+    c.awakened_ = true;
+    if (c.hooks_->awake) guarded(c, "awake", [&] { c.hooks_->awake(c); });
+    if (!c.alive()) return;
+    if (c.hooks_->start) {
+        pendingStart_.push_back(&c);
+    } else {
+        addToFrameLists(c);
+    }
+}
+
+void Engine::addToFrameLists(Component& c) {
+    c.started_ = true;
+    if (c.hooks_->update) updaters_.push_back(&c);
+    if (c.hooks_->lateUpdate) lateUpdaters_.push_back(&c);
+    if (c.hooks_->gui) guiDrawers_.push_back(&c);
+}
+
+void Engine::runStarts() {
+    // A start may activate objects whose components then start in the same pass.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i];
+        if (!c->alive()) continue;
+        if (!c->object_->activeInHierarchy_) {
+            pendingStart_[kept++] = c;
+            continue;
+        }
+        addToFrameLists(*c);
+        guarded(*c, "start", [&] { c->hooks_->start(*c); });
+    }
+    pendingStart_.resize(kept);
+}
+
+void Engine::tick(double unscaledSeconds) {
+    ++time.frameCount;
+    const double scaled = unscaledSeconds * static_cast<double>(time.timeScale);
+    time.unscaledDeltaTime = static_cast<float>(unscaledSeconds);
+    time.deltaTime = static_cast<float>(scaled);
+    time.time += scaled;
+    time.realtimeSinceStartup += unscaledSeconds;
+
+    if (pendingLoad_ >= 0) {
+        const int index = std::exchange(pendingLoad_, -1);
+        pendingAsync_ = -1;
+        applyLoad(index);
+    } else if (pendingAsync_ >= 0 && time.frameCount >= asyncReadyFrame_) {
+        applyLoad(std::exchange(pendingAsync_, -1));
+    }
+
+    runStarts();
+
+    if (time.timeScale > 0.0f) {
+        for (const auto& [trigger, body] : physics.step()) {
+            if (!trigger->alive() || !body->alive()) continue;
+            GameObject& object = trigger->gameObject();
+            for (std::size_t k = 0; k < object.components_.size(); ++k) {
+                Component& c = *object.components_[k];
+                if (!c.alive() || !c.hooks_->triggerEnter || !object.activeInHierarchy_) continue;
+                guarded(c, "onTriggerEnter", [&] { c.hooks_->triggerEnter(c, *body); });
+            }
+        }
+    }
+
+    for (std::size_t i = 0; i < updaters_.size(); ++i) {
+        Component* c = updaters_[i];
+        if (!c->alive() || !c->object_->activeInHierarchy_) continue;
+        guarded(*c, "update", [&] { c->hooks_->update(*c); });
+    }
+
+    runSequences();
+
+    for (std::size_t i = 0; i < lateUpdaters_.size(); ++i) {
+        Component* c = lateUpdaters_[i];
+        if (!c->alive() || !c->object_->activeInHierarchy_) continue;
+        guarded(*c, "lateUpdate", [&] { c->hooks_->lateUpdate(*c); });
+    }
+
+    gui.beginPass();
+    for (std::size_t i = 0; i < guiDrawers_.size(); ++i) {
+        Component* c = guiDrawers_[i];
+        if (!c->alive() || !c->object_->activeInHierarchy_) continue;
+        guarded(*c, "onGui", [&] { c->hooks_->gui(*c); });
+    }
+
+    freeDestroyed();
+}
+
+void Engine::schedule(Waiting& waiting, const WaitRequest& request) {
+    waiting.kind = request.kind;
+    waiting.frame = time.frameCount;
+    switch (request.kind) {
+        case WaitKind::NextFrame:
+            waiting.due = 0.0;
+            break;
+        case WaitKind::GameSeconds:
+            waiting.due = time.time + request.seconds;
+            break;
+        case WaitKind::RealSeconds:
+            waiting.due = time.realtimeSinceStartup + request.seconds;
+            break;
+    }
+}
+
+bool Engine::resume(Component& owner, Sequence::Handle handle) {
+    handle.resume();
+    auto& promise = handle.promise();
+    if (promise.failure) {
+        try {
+            std::rethrow_exception(std::exchange(promise.failure, nullptr));
+        } catch (const std::exception& e) {
+            log_.error(std::string("Exception in a timed sequence of ") + owner.info().name() +
+                       ": " + e.what() + "; the sequence ends and the game goes on");
+        } catch (...) {
+            log_.error(std::string("Unknown failure in a timed sequence of ") +
+                       owner.info().name());
+        }
+    }
+    if (!handle.done()) return true;
+    auto& mine = owner.sequences_;
+    mine.erase(std::remove(mine.begin(), mine.end(), handle), mine.end());
+    handle.destroy();
+    return false;
+}
+
+void Engine::startSequence(Component& owner, Sequence sequence) {
+    if (!owner.alive() || sequence.done()) return;
+    Sequence::Handle handle = sequence.release();
+    owner.sequences_.push_back(handle);
+    if (!resume(owner, handle)) return;
+    Waiting waiting{&owner, handle, WaitKind::NextFrame, 0.0, 0};
+    schedule(waiting, handle.promise().wait);
+    waiting_.push_back(waiting);
+}
+
+void Engine::runSequences() {
+    for (std::size_t i = 0; i < waiting_.size(); ++i) {
+        const Waiting w = waiting_[i];  // a resumed sequence may start another and grow the list
+        if (!w.handle) continue;
+        if (!w.owner->alive()) {
+            waiting_[i].handle = {};  // the owner's destruction frees the coroutine
+            continue;
+        }
+        bool due = false;
+        switch (w.kind) {
+            case WaitKind::NextFrame:
+                due = time.frameCount > w.frame;
+                break;
+            case WaitKind::GameSeconds:
+                due = time.time + kTimeEpsilon >= w.due;
+                break;
+            case WaitKind::RealSeconds:
+                due = time.realtimeSinceStartup + kTimeEpsilon >= w.due;
+                break;
+        }
+        if (!due) continue;
+        if (resume(*w.owner, w.handle)) {
+            schedule(waiting_[i], w.handle.promise().wait);
+        } else {
+            waiting_[i].handle = {};
+        }
+    }
+    eraseIf(waiting_, [](const Waiting& w) { return !w.handle; });
+
+    for (std::size_t i = 0; i < scheduled_.size(); ++i) {
+        const Scheduled s = scheduled_[i];
+        if (!s.operation) continue;
+        if (!s.owner->alive()) {
+            scheduled_[i].operation = nullptr;
+            continue;
+        }
+        if (time.time + kTimeEpsilon < s.due) continue;
+        scheduled_[i].operation = nullptr;
+        call(*s.owner, *s.operation, OpArg::none());
+    }
+    eraseIf(scheduled_, [](const Scheduled& s) { return !s.operation; });
+}
+
+void Engine::invoke(Component& owner, std::string_view name, double seconds) {
+    const Operation* op = owner.info().find(name);
+    if (!op || op->arg != ArgKind::None) {
+        log_.error(owner.info().name() + " has no operation " + std::string(name) +
+                   " without arguments; the scheduled call is dropped");
+        return;
+    }
+    scheduled_.push_back({&owner, op, time.time + seconds});
+}
+
+void Engine::destroy(GameObject& object) {
+    markDestroyed(object);
+}
+
+void Engine::destroy(Component& component) {
+    if (!component.alive()) return;
+    component.markDead();
+    doomedComponents_.push_back(&component);
+}
+
+void Engine::markDestroyed(GameObject& object) {
+    if (!object.alive()) return;
+    object.kill();
+    doomedObjects_.push_back(&object);
+}
+
+void Engine::freeDestroyed() {
+    if (doomedObjects_.empty() && doomedComponents_.empty()) return;
+
+    // Collect every doomed object, descendants included, while the hierarchy is intact.
+    std::vector<GameObject*> objects;
+    for (GameObject* root : doomedObjects_) {
+        std::vector<GameObject*> stack{root};
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            objects.push_back(o);
+            for (Transform* child : o->transform_.children_) stack.push_back(&child->gameObject());
+        }
+    }
+    auto destroyedHook = [&](Component& c) {
+        if (c.awakened_ && c.hooks_->destroyed) {
+            guarded(c, "onDestroy", [&] { c.hooks_->destroyed(c); });
+        }
+    };
+    for (GameObject* o : objects) {
+        for (auto& c : o->components_) destroyedHook(*c);
+    }
+    for (Component* c : doomedComponents_) destroyedHook(*c);
+
+    auto dead = [](const Component* c) { return !c->alive(); };
+    eraseIf(pendingStart_, dead);
+    eraseIf(updaters_, dead);
+    eraseIf(lateUpdaters_, dead);
+    eraseIf(guiDrawers_, dead);
+    eraseIf(waiting_, [](const Waiting& w) { return !w.owner->alive(); });
+    eraseIf(scheduled_, [](const Scheduled& s) { return !s.owner->alive(); });
+    for (auto& [info, list] : byClass_) eraseIf(list, dead);
+
+    for (Component* c : doomedComponents_) {
+        GameObject& o = c->gameObject();
+        eraseIf(o.components_, [c](const auto& owned) { return owned.get() == c; });
+    }
+    doomedComponents_.clear();
+
+    // Unlink each doomed root from a surviving parent, then free whole scenes' worth at once.
+    for (GameObject* root : doomedObjects_) {
+        Transform* parent = root->transform_.parent();
+        if (parent && parent->gameObject().alive()) root->transform_.detach();
+    }
+    doomedObjects_.clear();
+    auto free = [](Scene* scene) {
+        if (scene) eraseIf(scene->objects_, [](const auto& o) { return !o->alive(); });
+    };
+    free(active_.get());
+    free(persistent_.get());
+}
+
+Component* Engine::findActive(const ClassInfo& info) const {
+    auto it = byClass_.find(&info);
+    if (it == byClass_.end()) return nullptr;
+    for (Component* c : it->second) {
+        if (c->alive() && c->object_->activeInHierarchy_) return c;
+    }
+    return nullptr;
+}
+
+const std::vector<Component*>& Engine::componentsOf(const ClassInfo& info) const {
+    auto it = byClass_.find(&info);
+    return it == byClass_.end() ? kNoComponents : it->second;
+}
+
+const ClassInfo* Engine::classNamed(std::string_view name) const {
+    for (const auto& [info, list] : byClass_) {
+        if (info->name() == name) return info;
+    }
+    return nullptr;
+}
+
+GameObject* Engine::findWithTag(std::string_view tag) const {
+    for (GameObject* o : liveObjects()) {
+        if (o->activeInHierarchy() && o->compareTag(tag)) return o;
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::liveObjects() const {
+    std::vector<GameObject*> out;
+    for (const Scene* scene : {active_.get(), persistent_.get()}) {
+        if (!scene) continue;
+        for (const auto& o : scene->objects_) {
+            if (o->alive()) out.push_back(o.get());
+        }
+    }
+    return out;
+}
+
+void Engine::openUrl(std::string_view url) {
+    if (!isWebAddress(url)) {
+        log_.error("Refused to open \"" + std::string(url) +
+                   "\": only http and https addresses are opened");
+        return;
+    }
+    browser().open(url);
+}
+
+}  // namespace sd

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/component.hpp"
+#include "platform/game_object.hpp"
+#include "platform/gui.hpp"
+#include "platform/log.hpp"
+#include "platform/physics.hpp"
+#include "platform/preference_store.hpp"
+#include "platform/scene.hpp"
+#include "platform/services.hpp"
+
+namespace sd {
+
+// The outside things a running game uses. The engine does not own them: a script's profile, clock
+// and random draws outlive a restart of the game. Any left null gets a default owned by the engine
+// (an in-memory store, a seeded random source, a recording browser).
+struct Services {
+    PreferenceStore* store = nullptr;
+    Random* random = nullptr;
+    Browser* browser = nullptr;
+};
+
+// One running game: the scenes, time, log and services. No globals: a test makes its own engine
+// and steps its frames by hand.
+class Engine {
+  public:
+    explicit Engine(Services services = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Scene build indices and what each builds.
+    void registerScene(int buildIndex, SceneBuilder builder);
+    [[nodiscard]] bool hasScene(int buildIndex) const { return builders_.count(buildIndex) != 0; }
+    // Loads scene `buildIndex` now and runs its start hooks, before any frame: the game starts.
+    void startGame(int buildIndex);
+    // A load asked for during a frame takes effect at the start of the next frame.
+    void loadScene(int buildIndex);
+    // A background load: the new scene replaces the old one a frame after a plain load would; the
+    // old scene keeps running meanwhile.
+    void loadSceneAsync(int buildIndex);
+    [[nodiscard]] int activeSceneIndex() const { return active_ ? active_->buildIndex() : -1; }
+    [[nodiscard]] Scene* activeScene() const { return active_.get(); }
+    // The object (a root) survives every later scene load.
+    void dontDestroyOnLoad(GameObject& object);
+
+    // One frame of `unscaledSeconds` real time, in the engine's frame order.
+    void tick(double unscaledSeconds);
+
+    void destroy(GameObject& object);
+    void destroy(Component& component);
+
+    // The single active component of class T in the loaded scenes, or null.
+    template <class T>
+    [[nodiscard]] T* findObjectOfType() const {
+        return static_cast<T*>(findActive(T::classInfo()));
+    }
+    [[nodiscard]] Component* findActive(const ClassInfo& info) const;
+    // Live components of a class in scene order, active or not.
+    [[nodiscard]] const std::vector<Component*>& componentsOf(const ClassInfo& info) const;
+    [[nodiscard]] const ClassInfo* classNamed(std::string_view name) const;
+    [[nodiscard]] GameObject* findWithTag(std::string_view tag) const;
+    // Every live object of the loaded scenes, in scene order (persistent objects last).
+    [[nodiscard]] std::vector<GameObject*> liveObjects() const;
+
+    // Opens an http or https address in the browser; anything else is refused and logged.
+    void openUrl(std::string_view url);
+    void quit() { quitRequested_ = true; }
+    // Runs an operation as one occasion: a failure inside it is logged, never passed on.
+    void call(Component& target, const Operation& operation, const OpArg& arg);
+    [[nodiscard]] bool quitRequested() const { return quitRequested_; }
+
+    Time time;
+    Audio audio;
+    Input input;
+    RenderSettings render;
+    GuiRecorder gui;
+    Physics physics;
+    [[nodiscard]] Log& log() { return log_; }
+    [[nodiscard]] PreferenceStore& prefs() { return *services_.store; }
+    [[nodiscard]] Random& random() { return *services_.random; }
+    [[nodiscard]] Browser& browser() { return *services_.browser; }
+
+  private:
+    friend class Component;
+    friend class GameObject;
+    friend class Scene;
+
+    struct Waiting {
+        Component* owner;
+        Sequence::Handle handle;
+        WaitKind kind;
+        double due;
+        std::uint64_t frame;
+    };
+    struct Scheduled {
+        Component* owner;
+        const Operation* operation;
+        double due;
+    };
+
+    void applyLoad(int buildIndex);
+    void unload(Scene& scene);
+    void awaken(GameObject& object);
+    void awakenComponent(Component& component);
+    void addToFrameLists(Component& component);
+    void registerComponent(Component& component);
+    void runStarts();
+    void runSequences();
+    void startSequence(Component& owner, Sequence sequence);
+    bool resume(Component& owner, Sequence::Handle handle);
+    void schedule(Waiting& waiting, const WaitRequest& request);
+    void invoke(Component& owner, std::string_view name, double seconds);
+    void markDestroyed(GameObject& object);
+    void freeDestroyed();
+    template <class F>
+    void guarded(Component& component, const char* occasion, F&& body);
+
+    Services services_;
+    std::unique_ptr<MemoryStore> ownStore_;
+    std::unique_ptr<Random> ownRandom_;
+    std::unique_ptr<RecordingBrowser> ownBrowser_;
+    Log log_;
+
+    std::map<int, SceneBuilder> builders_;
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    int pendingLoad_ = -1;
+    int pendingAsync_ = -1;
+    std::uint64_t asyncReadyFrame_ = 0;
+    bool quitRequested_ = false;
+    bool building_ = false;
+
+    std::vector<Component*> pendingStart_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
+    std::vector<Component*> guiDrawers_;
+    std::vector<Waiting> waiting_;
+    std::vector<Scheduled> scheduled_;
+    std::unordered_map<const ClassInfo*, std::vector<Component*>> byClass_;
+    std::vector<GameObject*> doomedObjects_;
+    std::vector<Component*> doomedComponents_;
+};
+
+}  // namespace sd

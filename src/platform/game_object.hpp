@@ -1,0 +1,89 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/component.hpp"
+#include "platform/ref.hpp"
+#include "platform/transform.hpp"
+
+namespace sd {
+
+class Scene;
+
+// An object of a scene: name, tag, active flag, transform and components. Its scene owns it;
+// everything else holds it through a Ref.
+class GameObject final : public Object {
+  public:
+    GameObject(Scene& scene, std::string name);
+    ~GameObject() override;
+
+    [[nodiscard]] const std::string& name() const { return name_; }
+    [[nodiscard]] const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    [[nodiscard]] bool compareTag(std::string_view tag) const { return tag_ == tag; }
+
+    // Names by which scripts and tests address the object (its bindings: `Class.field`,
+    // `Class.field[i]`, `Class.Operation(ARG)`); one object may carry several.
+    [[nodiscard]] const std::vector<std::string>& names() const { return names_; }
+    void addName(std::string name);
+    [[nodiscard]] bool hasName(std::string_view name) const;
+
+    // The object's own active flag, and whether it and every ancestor are active.
+    [[nodiscard]] bool activeSelf() const { return activeSelf_; }
+    [[nodiscard]] bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool active);
+
+    [[nodiscard]] Transform& transform() { return transform_; }
+    [[nodiscard]] const Transform& transform() const { return transform_; }
+    // Re-parents keeping the world position and rotation; the activity follows the new parent.
+    void setParent(GameObject* parent);
+    [[nodiscard]] GameObject* parent() const;
+
+    [[nodiscard]] Scene& scene() const { return *scene_; }
+    [[nodiscard]] Engine& engine() const;
+
+    template <class T, class... Args>
+    T& addComponent(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *component;
+        attach(std::move(component), &HookTable::of<T>());
+        return ref;
+    }
+
+    // The first component of class T (or derived from it) on this object, or null.
+    template <class T>
+    [[nodiscard]] T* getComponent() const {
+        for (const auto& c : components_) {
+            if (!c->alive()) continue;
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
+        return nullptr;
+    }
+    [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const {
+        return components_;
+    }
+
+  private:
+    friend class Engine;
+    friend class Scene;
+
+    void attach(std::unique_ptr<Component> component, const Hooks* hooks);
+    void refreshHierarchy(bool parentActive);
+    void kill();
+
+    Scene* scene_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    std::vector<std::string> names_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool awakened_ = false;
+    Transform transform_{*this};
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace sd

@@ -1,0 +1,96 @@
+#include "platform/physics.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.hpp"
+#include "platform/game_object.hpp"
+
+namespace sd {
+
+const ClassInfo& Collider::classInfo() {
+    static const ClassInfo info{"Collider"};
+    return info;
+}
+
+void Collider::awake() {
+    engine().physics.add(*this);
+}
+
+void Collider::onDestroy() {
+    engine().physics.forget(this);
+}
+
+namespace {
+
+// World-space box of a collider: centre and half extents, scaled by every ancestor's scale.
+void worldBox(const Collider& c, glm::vec3& center, glm::vec3& half) {
+    glm::vec3 scale(1.0f);
+    for (const Transform* t = &c.gameObject().transform(); t; t = t->parent()) {
+        scale *= glm::abs(t->localScale);
+    }
+    center = c.gameObject().transform().position() + c.center * scale;
+    half = glm::abs(c.size * scale) * 0.5f;
+}
+
+}  // namespace
+
+bool Collider::overlaps(const Collider& other) const {
+    glm::vec3 ca, ha, cb, hb;
+    worldBox(*this, ca, ha);
+    worldBox(other, cb, hb);
+    const glm::vec3 d = glm::abs(ca - cb);
+    return d.x <= ha.x + hb.x && d.y <= ha.y + hb.y && d.z <= ha.z + hb.z;
+}
+
+void Physics::add(Collider& collider) {
+    if (std::find(colliders_.begin(), colliders_.end(), &collider) == colliders_.end()) {
+        colliders_.push_back(&collider);
+    }
+}
+
+void Physics::remove(Collider& collider) {
+    forget(&collider);
+}
+
+void Physics::forget(const Collider* collider) {
+    auto involves = [collider](const std::pair<Collider*, Collider*>& p) {
+        return p.first == collider || p.second == collider;
+    };
+    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), collider), colliders_.end());
+    std::erase_if(forced_, involves);
+    std::erase_if(overlaps_, involves);
+    std::erase_if(entries_, involves);
+}
+
+bool Physics::usable(const Collider& c) {
+    return c.alive() && c.enabled && c.gameObject().activeInHierarchy();
+}
+
+const std::vector<std::pair<Collider*, Collider*>>& Physics::step() {
+    entries_.clear();
+    nextOverlaps_.clear();
+    for (const auto& entry : forced_) {
+        if (entry.first->isTrigger && usable(*entry.first) && entry.second->alive()) {
+            entries_.push_back(entry);
+        }
+    }
+    forced_.clear();
+    for (Collider* trigger : colliders_) {
+        if (!trigger->isTrigger || !usable(*trigger)) continue;
+        for (Collider* body : colliders_) {
+            if (body->isTrigger || !usable(*body) || !trigger->overlaps(*body)) continue;
+            const std::pair<Collider*, Collider*> pair{trigger, body};
+            nextOverlaps_.push_back(pair);
+            const bool wasOverlapping =
+                std::find(overlaps_.begin(), overlaps_.end(), pair) != overlaps_.end();
+            const bool alreadyEntered =
+                std::find(entries_.begin(), entries_.end(), pair) != entries_.end();
+            if (!wasOverlapping && !alreadyEntered) entries_.push_back(pair);
+        }
+    }
+    std::swap(overlaps_, nextOverlaps_);
+    return entries_;
+}
+
+}  // namespace sd

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/game_object.hpp"
+
+namespace sd {
+
+class Engine;
+
+// A loaded scene: it owns its objects, in the order they were created (scene order).
+class Scene {
+  public:
+    Scene(Engine& engine, int buildIndex) : engine_(engine), buildIndex_(buildIndex) {}
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    [[nodiscard]] int buildIndex() const { return buildIndex_; }
+    [[nodiscard]] Engine& engine() const { return engine_; }
+
+    // Creates an object of this scene, at the root or under `parent`.
+    GameObject& create(std::string name, GameObject* parent = nullptr);
+    [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& objects() const {
+        return objects_;
+    }
+
+  private:
+    friend class Engine;
+    Engine& engine_;
+    int buildIndex_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+};
+
+// Builds a scene's content into a fresh scene.
+using SceneBuilder = std::function<void(Scene&)>;
+
+}  // namespace sd

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/component.hpp"
+
+namespace sd {
+
+// One click action of a button: an operation of a component, with its bound argument.
+struct ClickAction {
+    Ref<Component> target;
+    const Operation* operation = nullptr;
+    OpArg arg;
+};
+
+// A pressable button. The interactable flag is the guard of the operations it calls.
+class Button final : public Component {
+    SD_COMPONENT(Button)
+  public:
+    bool interactable = true;
+
+    // Binds an operation of `target` by name; the button's object then carries the action's name
+    // (`Class.Operation` or `Class.Operation(ARG)`). An unknown name is logged and left out.
+    void addClick(Component& target, std::string_view operation, OpArg arg = {});
+    [[nodiscard]] const std::vector<ClickAction>& clicks() const { return clicks_; }
+    // Whether a player can press it now: visible (active in the hierarchy) and interactable.
+    [[nodiscard]] bool pressable() const;
+    // Runs every click action in order, as one press.
+    void click();
+
+  private:
+    std::vector<ClickAction> clicks_;
+};
+
+// A text label. The text keeps the engine's rich-text markup as written (<color=...>, <b>).
+class Text final : public Component {
+    SD_COMPONENT(Text)
+  public:
+    std::string text;
+    glm::vec4 color{1.0f};
+};
+
+// An image with a tint.
+class RawImage final : public Component {
+    SD_COMPONENT(RawImage)
+  public:
+    glm::vec4 color{1.0f};
+};
+
+// A scrollbar whose value runs from 0 (first page) to 1 (last page).
+class Scrollbar final : public Component {
+    SD_COMPONENT(Scrollbar)
+  public:
+    float value = 0.0f;
+};
+
+// A sound the scene can play; plays are counted.
+class AudioSource final : public Component {
+    SD_COMPONENT(AudioSource)
+  public:
+    void play() { ++plays; }
+    std::int64_t plays = 0;
+};
+
+// A renderer whose drawing can be switched off (a collected coin's mesh).
+class MeshRenderer final : public Component {
+    SD_COMPONENT(MeshRenderer)
+  public:
+    bool enabled = true;
+};
+
+// A camera; the level sets its far clip distance from the player's view distance.
+class Camera final : public Component {
+    SD_COMPONENT(Camera)
+  public:
+    float farClipPlane = 1000.0f;
+};
+
+}  // namespace sd

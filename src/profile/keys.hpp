@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+// Every key of the player's profile, in one place. Families are built from their tables.
+namespace sd::keys {
+
+inline constexpr std::string_view MoneyAmount = "MoneyAmount";
+inline constexpr std::string_view KeyAmount = "KeyAmount";
+inline constexpr std::string_view gamesPlayed = "gamesPlayed";
+inline constexpr std::string_view isInit = "isInit";
+inline constexpr std::string_view hasntPrivacyButtonAccepted = "hasntPrivacyButtonAccepted";
+inline constexpr std::string_view ShowStartAd = "ShowStartAd";
+inline constexpr std::string_view contadorPlayerPref = "contadorPlayerPref";
+inline constexpr std::string_view cocheIndex = "cocheIndex";
+inline constexpr std::string_view CarType = "CarType";
+inline constexpr std::string_view GameMode = "GameMode";
+inline constexpr std::string_view levelActual = "levelActual";
+inline constexpr std::string_view FreeRoam = "FreeRoam";
+inline constexpr std::string_view CameraDistance = "CameraDistance";
+inline constexpr std::string_view Skybox = "Skybox";
+inline constexpr std::string_view CarAngle = "CarAngle";
+inline constexpr std::string_view FirstWin = "FirstWin";
+inline constexpr std::string_view rateStatus = "rateStatus";
+inline constexpr std::string_view npa = "npa";
+inline constexpr std::string_view LastGiftDate = "LastGiftDate";
+inline constexpr std::string_view LastGiftNum = "LastGiftNum";
+inline constexpr std::string_view LastClaimKeyTime = "LastClaimKeyTime";
+inline constexpr std::string_view LastMissionTime = "LastMissionTime";
+inline constexpr std::string_view IsFR_1Sold = "IsFR_1Sold";
+
+// The three missions' keys, mission m at index m - 1.
+inline constexpr std::array<std::string_view, 3> MissionStatus = {
+    "Mission1Status", "Mission2Status", "Mission3Status"};
+inline constexpr std::array<std::string_view, 3> CarTypeMission = {
+    "CarTypeMission1", "CarTypeMission2", "CarTypeMission3"};
+inline constexpr std::array<std::string_view, 3> GameModeMission = {
+    "GameModeMission1", "GameModeMission2", "GameModeMission3"};
+inline constexpr std::array<std::string_view, 3> RewardMission = {
+    "RewardMission1", "RewardMission2", "RewardMission3"};
+
+// Ownership key of car number 2 to 28, at index car - 2 (the garage slot). Car 23 exists only as
+// the season car, with the season tag in its key; the first car is everyone's and has no key.
+inline constexpr std::array<std::string_view, 27> CarSold = {
+    "IsCar2Sold",  "IsCar3Sold",  "IsCar4Sold",  "IsCar5Sold",      "IsCar6Sold",  "IsCar7Sold",
+    "IsCar8Sold",  "IsCar9Sold",  "IsCar10Sold", "IsCar11Sold",     "IsCar12Sold", "IsCar13Sold",
+    "IsCar14Sold", "IsCar15Sold", "IsCar16Sold", "IsCar17Sold",     "IsCar18Sold", "IsCar19Sold",
+    "IsCar20Sold", "IsCar21Sold", "IsCar22Sold", "IsCar23SS24Sold", "IsCar24Sold", "IsCar25Sold",
+    "IsCar26Sold", "IsCar27Sold", "IsCar28Sold"};
+
+inline constexpr int kFirstCarWithKey = 2;
+inline constexpr int kLastCar = 28;
+inline constexpr int kSeasonCar = 23;
+
+// The ownership key of car `car` (2 to 28), or empty for any other number.
+[[nodiscard]] constexpr std::string_view carSold(int car) {
+    if (car < kFirstCarWithKey || car > kLastCar) return {};
+    return CarSold[static_cast<std::size_t>(car - kFirstCarWithKey)];
+}
+
+}  // namespace sd::keys
