@@ -41,23 +41,6 @@ inline constexpr std::array<std::string_view, 3> GameModeMission = {
 inline constexpr std::array<std::string_view, 3> RewardMission = {
     "RewardMission1", "RewardMission2", "RewardMission3"};
 
-// Ownership key of car number 2 to 28, at index car - 2 (the garage slot). Car 23 exists only as
-// the season car, with the season tag in its key; the first car is everyone's and has no key.
-inline constexpr std::array<std::string_view, 27> CarSold = {
-    "IsCar2Sold",  "IsCar3Sold",  "IsCar4Sold",  "IsCar5Sold",      "IsCar6Sold",  "IsCar7Sold",
-    "IsCar8Sold",  "IsCar9Sold",  "IsCar10Sold", "IsCar11Sold",     "IsCar12Sold", "IsCar13Sold",
-    "IsCar14Sold", "IsCar15Sold", "IsCar16Sold", "IsCar17Sold",     "IsCar18Sold", "IsCar19Sold",
-    "IsCar20Sold", "IsCar21Sold", "IsCar22Sold", "IsCar23SS24Sold", "IsCar24Sold", "IsCar25Sold",
-    "IsCar26Sold", "IsCar27Sold", "IsCar28Sold"};
-
-inline constexpr int kFirstCarWithKey = 2;
-inline constexpr int kLastCar = 28;
-inline constexpr int kSeasonCar = 23;
-
-// The ownership key of car `car` (2 to 28), or empty for any other number.
-[[nodiscard]] constexpr std::string_view carSold(int car) {
-    if (car < kFirstCarWithKey || car > kLastCar) return {};
-    return CarSold[static_cast<std::size_t>(car - kFirstCarWithKey)];
-}
+// Ownership keys of the cars are in the car catalogue (profile/car_catalogue.hpp).
 
 }  // namespace sd::keys
