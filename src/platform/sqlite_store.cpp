@@ -1,0 +1,635 @@
+#include "platform/sqlite_store.hpp"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+
+namespace sd {
+
+namespace {
+
+// Marks a file as ours in the SQLite header ("SDPF"), so that any other SQLite file is told apart.
+constexpr std::int32_t kApplicationId = 0x53445046;
+constexpr int kSchemaVersion = 1;
+constexpr int kIntKind = 0;
+constexpr int kTextKind = 1;
+
+// The one table of a profile. Compared letter for letter with what an opened file holds: a file
+// with any other schema (extra tables, triggers) is not a profile this game wrote.
+constexpr std::string_view kTableSql =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ival INTEGER, "
+    "sval TEXT, CHECK ((kind = 0 AND typeof(ival) = 'integer' AND ival BETWEEN -2147483648 AND "
+    "2147483647 AND sval IS NULL) OR (kind = 1 AND ival IS NULL AND typeof(sval) = 'text'))) "
+    "WITHOUT ROWID";
+
+struct DbCloser {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+struct StmtFinalizer {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using Db = std::unique_ptr<sqlite3, DbCloser>;
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+class Fd {
+  public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept {
+        if (this != &other) {
+            reset();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    ~Fd() { reset(); }
+    [[nodiscard]] int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+  private:
+    void reset() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+    int fd_ = -1;
+};
+
+std::string errnoText(int err) {
+    return std::strerror(err);
+}
+
+// Binds text that stays alive until the statement is reset. An empty view may carry no pointer,
+// which SQLite would take for NULL.
+int bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+    return sqlite3_bind_text(stmt, index, text.empty() ? "" : text.data(),
+                             static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+bool exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool makeParentFolders(const std::string& path, std::string& error) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0) return true;
+    const std::string parent = path.substr(0, slash);
+    for (std::size_t pos = 0; pos != std::string::npos;) {
+        pos = parent.find('/', pos + 1);
+        const std::string prefix = parent.substr(0, pos);
+        if (::mkdir(prefix.c_str(), 0700) == 0 || errno == EEXIST) continue;
+        error = "could not create the folder " + prefix + " for the profile " + path + ": " +
+                errnoText(errno) + "; the profile was not opened";
+        return false;
+    }
+    struct stat st {};
+    if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        error = "the profile " + path + " cannot be created: " + parent +
+                " is not a folder; the profile was not opened";
+        return false;
+    }
+    return true;
+}
+
+// The lock lives in its own file so that it keeps guarding the path while a damaged profile is
+// renamed aside and a fresh one is created in its place.
+Fd lockProfile(const std::string& path, std::string& error) {
+    const std::string lockPath = path + ".lock";
+    Fd fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (!fd) {
+        error = "could not open the lock file " + lockPath + " of the profile " + path + ": " +
+                errnoText(errno) + "; the profile was not opened";
+        return {};
+    }
+    while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == EWOULDBLOCK) {
+            error = "the profile " + path + " is in use by another running game (its lock " +
+                    lockPath + " is held); close that game first; the profile was not opened";
+        } else {
+            error = "could not lock the profile " + path + ": " + errnoText(errno) +
+                    "; the profile was not opened";
+        }
+        return {};
+    }
+    return fd;
+}
+
+std::string utcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    std::array<char, 32> text{};
+    std::strftime(text.data(), text.size(), "%Y%m%dT%H%M%SZ", &utc);
+    return text.data();
+}
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Renames without ever replacing a file already at `to` (an earlier damaged profile).
+int renameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // File systems without the flag: the profile lock keeps other games of ours out meanwhile.
+    if (exists(to)) return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+constexpr std::array<std::string_view, 3> kSidecars = {"-wal", "-shm", "-journal"};
+
+// Moves a profile that cannot be used, with the SQLite files that belong to it, to
+// `path.corrupt-<UTC time>`. Returns the new name, or empty with `error` set.
+std::string moveAside(const std::string& path, std::string& error) {
+    const std::string stem = path + ".corrupt-" + utcStamp();
+    std::string target;
+    for (int n = 0;; ++n) {
+        target = n == 0 ? stem : stem + "-" + std::to_string(n);
+        const int err = exists(path) ? renameNoReplace(path, target) : 0;
+        if (err == 0) break;
+        if (err != EEXIST || n == 99) {
+            error = "could not move it to " + target + ": " + errnoText(err);
+            return {};
+        }
+    }
+    // A log or journal left beside a fresh profile would be replayed into it, so they must go too.
+    for (const auto suffix : kSidecars) {
+        const std::string from = path + std::string(suffix);
+        if (!exists(from)) continue;
+        const std::string to = target + std::string(suffix);
+        if (const int err = renameNoReplace(from, to); err != 0) {
+            error = "its bytes were moved to " + target + " but " + from +
+                    " could not be moved to " + to + ": " + errnoText(err);
+            return {};
+        }
+    }
+    return target;
+}
+
+enum class Verdict { Usable, Invalid, Failed };
+
+struct Attempt {
+    Verdict verdict = Verdict::Failed;
+    std::string reason;
+    Db db;
+    Stmt upsert;
+    Stmt remove;
+};
+
+Attempt invalid(std::string reason) {
+    return {Verdict::Invalid, std::move(reason), {}, {}, {}};
+}
+Attempt failed(std::string reason) {
+    return {Verdict::Failed, std::move(reason), {}, {}, {}};
+}
+
+// A damaged or foreign file reads as NOTADB or CORRUPT; anything else (no memory, I/O, a busy
+// file) is a failure to open, not a verdict on the file.
+Attempt readFailure(sqlite3* db, int rc, const std::string& path) {
+    const int primary = rc & 0xff;
+    std::string text = sqlite3_errmsg(db);
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
+        return invalid("it cannot be read as a database: " + text);
+    }
+    return failed("could not read the profile " + path + ": " + text);
+}
+
+// Looks at the header before SQLite touches the file: SQLite would roll a foreign database's hot
+// journal back into it, and nothing may change the bytes of a file that is not ours.
+Attempt inspectHeader(const std::string& path, bool& missing) {
+    missing = false;
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!fd) {
+        if (errno == ENOENT) {
+            missing = true;
+            return {Verdict::Usable, {}, {}, {}, {}};
+        }
+        // SQLite names its log after the link's target; moving aside and the owner-only mode
+        // would miss it, so the real path must be given.
+        if (errno == ELOOP) {
+            return failed("the profile " + path +
+                          " is a symbolic link; give the path of the file itself");
+        }
+        return failed("could not read the profile " + path + ": " + errnoText(errno));
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return failed("could not read the profile " + path);
+    if (!S_ISREG(st.st_mode)) return failed("the profile " + path + " is not a regular file");
+    // An empty main file may still have its pages in the write-ahead log; SQLite decides.
+    if (st.st_size == 0) return {Verdict::Usable, {}, {}, {}, {}};
+    std::array<unsigned char, 100> header{};
+    std::size_t got = 0;
+    while (got < header.size()) {
+        const ssize_t n = ::read(fd.get(), header.data() + got, header.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return failed("could not read the profile " + path + ": " + errnoText(errno));
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    static constexpr char kMagic[] = "SQLite format 3";  // with its terminating zero: 16 bytes
+    if (got < header.size() || std::memcmp(header.data(), kMagic, sizeof kMagic) != 0) {
+        return invalid("it is not a SQLite database");
+    }
+    // Bytes 18 and 19 are 2 once a file has been in WAL mode, as every profile is from its first
+    // page on.
+    if (header[18] != 2 || header[19] != 2) {
+        return invalid("it is a SQLite database that this game did not write");
+    }
+    return {Verdict::Usable, {}, {}, {}, {}};
+}
+
+bool makeOwnerOnly(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    if ((st.st_mode & 0777) == 0600) return true;
+    return ::chmod(path.c_str(), 0600) == 0;
+}
+
+bool createProfile(sqlite3* db) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &raw, nullptr) != SQLITE_OK) {
+        return false;
+    }
+    Stmt mode(raw);
+    if (sqlite3_step(mode.get()) != SQLITE_ROW) return false;
+    const auto* journal = reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0));
+    if (journal == nullptr || std::string_view(journal) != "wal") return false;
+    mode.reset();
+    const std::string create =
+        "BEGIN IMMEDIATE; PRAGMA application_id=" + std::to_string(kApplicationId) +
+        "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; " + std::string(kTableSql) +
+        "; COMMIT;";
+    if (exec(db, create.c_str())) return true;
+    exec(db, "ROLLBACK");
+    return false;
+}
+
+// One read of a single integer, as the PRAGMAs that mark a profile answer.
+int queryInt(sqlite3* db, const char* sql, std::int64_t& value) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    Stmt stmt(raw);
+    rc = sqlite3_step(stmt.get());
+    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_CORRUPT : rc;
+    value = sqlite3_column_int64(stmt.get(), 0);
+    return SQLITE_OK;
+}
+
+Stmt prepare(sqlite3* db, const char* sql) {
+    sqlite3_stmt* raw = nullptr;
+    sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+    return Stmt(raw);
+}
+
+std::string hex(std::int64_t value) {
+    std::array<char, 16> text{};
+    std::snprintf(text.data(), text.size(), "0x%08llx",
+                  static_cast<unsigned long long>(value) & 0xffffffffULL);
+    return text.data();
+}
+
+// SQLite's check report as one short line for the player's message.
+std::string oneLine(const char* report) {
+    std::string text = report ? report : "no answer";
+    if (const auto prefix = text.find("*** in database main ***\n"); prefix == 0) {
+        text.erase(0, std::strlen("*** in database main ***\n"));
+    }
+    for (auto pos = text.find('\n'); pos != std::string::npos; pos = text.find('\n', pos)) {
+        text.replace(pos, 1, "; ");
+    }
+    constexpr std::size_t kMax = 120;
+    if (text.size() > kMax) text = text.substr(0, kMax) + "...";
+    return text;
+}
+
+template <typename Cache>
+Attempt tryOpen(const std::string& path, Cache& cache) {
+    cache.clear();
+    bool missing = false;
+    if (Attempt header = inspectHeader(path, missing); header.verdict != Verdict::Usable) {
+        return header;
+    }
+    if (missing) {
+        // SQLite gives its -wal and -shm files the mode of the database file.
+        Fd created(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (!created) {
+            return failed("could not create the profile " + path + ": " + errnoText(errno));
+        }
+    }
+    if (!makeOwnerOnly(path)) {
+        return failed("could not make the profile " + path +
+                      " readable by its owner only: " + errnoText(errno));
+    }
+
+    sqlite3* raw = nullptr;
+    const int openRc = sqlite3_open_v2(
+        path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+        nullptr);
+    Db db(raw);
+    if (openRc != SQLITE_OK) {
+        return failed("could not open the profile " + path + ": " +
+                      (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(openRc)));
+    }
+    sqlite3_extended_result_codes(db.get(), 1);
+    // Until the file is known to be a profile, closing must not fold its log into it.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    std::int64_t appId = 0;
+    std::int64_t version = 0;
+    std::int64_t objects = 0;
+    if (int rc = queryInt(db.get(), "PRAGMA application_id", appId); rc != SQLITE_OK) {
+        return readFailure(db.get(), rc, path);
+    }
+    if (int rc = queryInt(db.get(), "PRAGMA user_version", version); rc != SQLITE_OK) {
+        return readFailure(db.get(), rc, path);
+    }
+    if (int rc = queryInt(db.get(), "SELECT count(*) FROM sqlite_schema", objects);
+        rc != SQLITE_OK) {
+        return readFailure(db.get(), rc, path);
+    }
+
+    if (appId == 0 && version == 0 && objects == 0) {
+        // A new file, or one whose creation was cut short before its first commit.
+        if (!createProfile(db.get())) {
+            return failed("could not create the profile " + path + ": " + sqlite3_errmsg(db.get()));
+        }
+    } else {
+        if (appId != kApplicationId) {
+            return invalid(appId == 0 ? "it is a SQLite database that this game did not write"
+                                      : "it is a SQLite database of another program (application "
+                                        "id " +
+                                            hex(appId) + ")");
+        }
+        if (version != kSchemaVersion) {
+            return invalid("its format version " + std::to_string(version) +
+                           " is not one this game knows");
+        }
+        std::int64_t ours = 0;
+        sqlite3_stmt* rawSchema = nullptr;
+        sqlite3_prepare_v2(db.get(),
+                           "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = "
+                           "'prefs' AND sql = ?1",
+                           -1, &rawSchema, nullptr);
+        Stmt schema(rawSchema);
+        if (!schema) return readFailure(db.get(), sqlite3_errcode(db.get()), path);
+        bindText(schema.get(), 1, kTableSql);
+        if (int rc = sqlite3_step(schema.get()); rc != SQLITE_ROW) {
+            return readFailure(db.get(), rc, path);
+        }
+        ours = sqlite3_column_int64(schema.get(), 0);
+        if (objects != 1 || ours != 1) return invalid("its tables are not those of a profile");
+
+        sqlite3_stmt* rawCheck = nullptr;
+        sqlite3_prepare_v2(db.get(), "PRAGMA quick_check", -1, &rawCheck, nullptr);
+        Stmt check(rawCheck);
+        if (!check) return readFailure(db.get(), sqlite3_errcode(db.get()), path);
+        const int rc = sqlite3_step(check.get());
+        if (rc != SQLITE_ROW) return readFailure(db.get(), rc, path);
+        const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+        if (first == nullptr || std::string_view(first) != "ok") {
+            return invalid("it failed its consistency check: " + oneLine(first));
+        }
+    }
+
+    // WAL with synchronous=NORMAL: a commit is in the log file before the call returns, so a
+    // killed process loses nothing; only a power cut may drop the last commits (the file stays
+    // whole). FULL would add a flush to the disk to every coin picked up.
+    if (!exec(db.get(), "PRAGMA synchronous=NORMAL")) {
+        return failed("could not set up the profile " + path + ": " + sqlite3_errmsg(db.get()));
+    }
+
+    Stmt all = prepare(db.get(), "SELECT key, kind, ival, sval FROM prefs ORDER BY key");
+    if (!all) return readFailure(db.get(), sqlite3_errcode(db.get()), path);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
+        const auto* keyText = static_cast<const char*>(sqlite3_column_blob(all.get(), 0));
+        std::string key(keyText ? keyText : "",
+                        static_cast<std::size_t>(sqlite3_column_bytes(all.get(), 0)));
+        const int kind = sqlite3_column_int(all.get(), 1);
+        if (kind == kIntKind && sqlite3_column_type(all.get(), 2) == SQLITE_INTEGER) {
+            const std::int64_t value = sqlite3_column_int64(all.get(), 2);
+            if (value < INT32_MIN || value > INT32_MAX) {
+                return invalid("its key '" + key + "' holds an integer out of range");
+            }
+            cache.emplace(std::move(key), static_cast<std::int32_t>(value));
+        } else if (kind == kTextKind && sqlite3_column_type(all.get(), 3) == SQLITE_TEXT) {
+            const auto* text = static_cast<const char*>(sqlite3_column_blob(all.get(), 3));
+            cache.emplace(std::move(key),
+                          std::string(text ? text : "", static_cast<std::size_t>(
+                                                            sqlite3_column_bytes(all.get(), 3))));
+        } else {
+            return invalid("its key '" + key + "' holds a value of no known kind");
+        }
+    }
+    if (rc != SQLITE_DONE) return readFailure(db.get(), rc, path);
+    all.reset();
+
+    Attempt result{Verdict::Usable, {}, std::move(db), {}, {}};
+    result.upsert = prepare(result.db.get(),
+                            "INSERT INTO prefs(key, kind, ival, sval) VALUES (?1, ?2, ?3, ?4) ON "
+                            "CONFLICT(key) DO UPDATE SET kind = excluded.kind, ival = "
+                            "excluded.ival, sval = excluded.sval");
+    result.remove = prepare(result.db.get(), "DELETE FROM prefs WHERE key = ?1");
+    if (!result.upsert || !result.remove) {
+        return failed("could not set up the profile " + path + ": " +
+                      sqlite3_errmsg(result.db.get()));
+    }
+    sqlite3_db_config(result.db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    // Files left by an earlier run, or by a user's tool, may have been made with a wider mode.
+    for (const auto suffix : {"-wal", "-shm"}) {
+        const std::string side = path + suffix;
+        if (exists(side) && !makeOwnerOnly(side)) {
+            return failed("could not make " + side +
+                          " readable by its owner only: " + errnoText(errno));
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+struct SqliteStore::Handles {
+    Fd lock;  // released last, after the connection has closed
+    Db db;
+    Stmt upsert;
+    Stmt remove;
+};
+
+SqliteStore::OpenResult SqliteStore::open(const std::string& path) {
+    OpenResult result;
+    if (path.empty()) {
+        result.error = "no profile path was given; the profile was not opened";
+        return result;
+    }
+    if (!makeParentFolders(path, result.error)) return result;
+    if (struct stat st{}; ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        result.error = "the profile " + path + " is not a regular file; the profile was not opened";
+        return result;
+    }
+    Fd lock = lockProfile(path, result.error);
+    if (!lock) return result;
+
+    Cache cache;
+    Attempt attempt = tryOpen(path, cache);
+    if (attempt.verdict == Verdict::Invalid) {
+        const std::string reason = std::move(attempt.reason);
+        attempt.db.reset();  // closed without a checkpoint: the file keeps its bytes
+        std::string moveError;
+        const std::string kept = moveAside(path, moveError);
+        if (kept.empty()) {
+            result.error = "the profile " + path + " is not a valid profile (" + reason + ") and " +
+                           moveError + "; it was left as it is and not opened";
+            return result;
+        }
+        attempt = tryOpen(path, cache);
+        if (attempt.verdict == Verdict::Usable) {
+            result.notice = "the profile " + path + " is not a valid profile (" + reason +
+                            "); its bytes were kept in " + kept + "; a fresh profile starts";
+        } else {
+            attempt.verdict = Verdict::Failed;
+            attempt.reason = "the profile " + path + " is not a valid profile (" + reason +
+                             "), its bytes were kept in " + kept +
+                             ", and a fresh profile could not be started: " + attempt.reason;
+        }
+    }
+    if (attempt.verdict != Verdict::Usable) {
+        result.error = attempt.reason + "; the profile was not opened";
+        return result;
+    }
+
+    auto handles =
+        std::make_unique<Handles>(Handles{std::move(lock), std::move(attempt.db),
+                                          std::move(attempt.upsert), std::move(attempt.remove)});
+    result.store.reset(new SqliteStore(path, std::move(handles), std::move(cache)));
+    return result;
+}
+
+SqliteStore::SqliteStore(std::string path, std::unique_ptr<Handles> handles, Cache cache)
+    : path_(std::move(path)), handles_(std::move(handles)), cache_(std::move(cache)) {}
+
+SqliteStore::~SqliteStore() = default;
+
+std::int32_t SqliteStore::getInt(std::string_view key) const {
+    const auto it = cache_.find(key);
+    if (it == cache_.end()) return 0;
+    const auto* value = std::get_if<std::int32_t>(&it->second);
+    return value ? *value : 0;
+}
+
+std::string SqliteStore::getString(std::string_view key) const {
+    const auto it = cache_.find(key);
+    if (it == cache_.end()) return {};
+    const auto* value = std::get_if<std::string>(&it->second);
+    return value ? *value : std::string();
+}
+
+bool SqliteStore::hasKey(std::string_view key) const {
+    return cache_.find(key) != cache_.end();
+}
+
+void SqliteStore::setInt(std::string_view key, std::int32_t value) {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) {
+        it = cache_.emplace(std::string(key), value).first;
+    } else {
+        it->second = value;
+    }
+    persist(key, &it->second);
+}
+
+void SqliteStore::setString(std::string_view key, std::string_view value) {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) {
+        it = cache_.emplace(std::string(key), std::string(value)).first;
+    } else if (auto* text = std::get_if<std::string>(&it->second)) {
+        text->assign(value);
+    } else {
+        it->second = std::string(value);
+    }
+    persist(key, &it->second);
+}
+
+void SqliteStore::deleteKey(std::string_view key) {
+    if (const auto it = cache_.find(key); it != cache_.end()) cache_.erase(it);
+    persist(key, nullptr);
+}
+
+// Writes one key (or its removal) in its own transaction, committed before the call returns. A
+// failure leaves the value in memory so the game goes on, and is reported.
+void SqliteStore::persist(std::string_view key, const StoredValue* value) {
+    sqlite3_stmt* stmt = value ? handles_->upsert.get() : handles_->remove.get();
+    bindText(stmt, 1, key);
+    if (value != nullptr) {
+        if (const auto* number = std::get_if<std::int32_t>(value)) {
+            sqlite3_bind_int(stmt, 2, kIntKind);
+            sqlite3_bind_int(stmt, 3, *number);
+            sqlite3_bind_null(stmt, 4);
+        } else {
+            sqlite3_bind_int(stmt, 2, kTextKind);
+            sqlite3_bind_null(stmt, 3);
+            bindText(stmt, 4, std::get<std::string>(*value));
+        }
+    }
+    const int rc = sqlite3_step(stmt);
+    std::string failure;
+    if (rc != SQLITE_DONE) failure = sqlite3_errmsg(handles_->db.get());
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (rc == SQLITE_DONE) return;
+
+    const std::string message =
+        value ? "could not save the profile key '" + std::string(key) + "' to " + path_ + ": " +
+                    failure + "; its value is kept for this run only"
+              : "could not delete the profile key '" + std::string(key) + "' from " + path_ + ": " +
+                    failure + "; it is gone for this run only";
+    if (onError_) {
+        onError_(message);
+    } else {
+        std::cerr << message << '\n';
+    }
+}
+
+std::vector<std::pair<std::string, StoredValue>> SqliteStore::entries() const {
+    std::vector<std::pair<std::string, StoredValue>> all(cache_.begin(), cache_.end());
+    std::sort(all.begin(), all.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return all;
+}
+
+std::string defaultProfilePath() {
+    constexpr std::string_view kRelative = "/stuntdrive/profile.db";
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/') {
+        return std::string(data) + std::string(kRelative);
+    }
+    std::string home;
+    if (const char* env = std::getenv("HOME"); env != nullptr && env[0] != '\0') {
+        home = env;
+    } else {
+        std::array<char, 4096> buffer{};
+        passwd entry{};
+        passwd* found = nullptr;
+        if (getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+            found->pw_dir != nullptr) {
+            home = found->pw_dir;
+        }
+    }
+    if (home.empty()) return {};
+    return home + "/.local/share" + std::string(kRelative);
+}
+
+}  // namespace sd

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/preference_store.hpp"
+
+namespace sd {
+
+// The player's profile on disk: a SQLite file in WAL mode that commits every write before the call
+// returns, so a killed game loses no completed write. All values are also kept in memory, and
+// reads never touch the disk. The store holds an exclusive lock on the profile for its lifetime, so
+// a second game on the same file is refused. Owned by whoever runs the game (the app); used only on
+// the main loop.
+class SqliteStore final : public PreferenceStore {
+  public:
+    struct OpenResult {
+        std::unique_ptr<SqliteStore> store;  // null when the profile could not be opened
+        std::string error;                   // why it could not be opened, when store is null
+        std::string notice;  // something the player should be told even though the store opened
+                             // (a damaged profile moved aside and a fresh one started)
+    };
+    using ErrorSink = std::function<void(std::string_view message)>;
+
+    // Opens the profile at `path`, creating it and its folders (mode 0700) when missing. A file
+    // that is not a valid profile is renamed to `path.corrupt-<UTC time>` with its WAL files, and a
+    // fresh profile starts at `path`; the result's notice says so. Never throws.
+    [[nodiscard]] static OpenResult open(const std::string& path);
+
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    [[nodiscard]] std::int32_t getInt(std::string_view key) const override;
+    void setInt(std::string_view key, std::int32_t value) override;
+    [[nodiscard]] std::string getString(std::string_view key) const override;
+    void setString(std::string_view key, std::string_view value) override;
+    [[nodiscard]] bool hasKey(std::string_view key) const override;
+    void deleteKey(std::string_view key) override;
+
+    // Where a write that could not be saved is reported (the value stays in memory for this run).
+    // Without a sink the report goes to standard error.
+    void setErrorSink(ErrorSink sink) { onError_ = std::move(sink); }
+
+    // Every key with its value, sorted by key.
+    [[nodiscard]] std::vector<std::pair<std::string, StoredValue>> entries() const;
+
+    [[nodiscard]] const std::string& path() const { return path_; }
+
+  private:
+    struct Handles;
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
+    using Cache = std::unordered_map<std::string, StoredValue, KeyHash, std::equal_to<>>;
+
+    SqliteStore(std::string path, std::unique_ptr<Handles> handles, Cache cache);
+    void persist(std::string_view key, const StoredValue* value);
+
+    std::string path_;
+    std::unique_ptr<Handles> handles_;
+    Cache cache_;
+    ErrorSink onError_;
+};
+
+// The profile path used when none is given: $XDG_DATA_HOME/stuntdrive/profile.db when that variable
+// is an absolute path, else ~/.local/share/stuntdrive/profile.db. Empty when no home is known.
+[[nodiscard]] std::string defaultProfilePath();
+
+}  // namespace sd
