@@ -34,7 +34,9 @@ void MemoryStore::setString(std::string_view key, std::string_view value) {
     }
 }
 
-bool MemoryStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool MemoryStore::hasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 void MemoryStore::deleteKey(std::string_view key) {
     auto it = values_.find(key);

@@ -13,7 +13,7 @@ namespace sd {
 // reads empty, and each key keeps the type it was last written with (an integer read of a text key
 // gives 0, a text read of an integer key gives empty text).
 class PreferenceStore {
-public:
+  public:
     virtual ~PreferenceStore() = default;
 
     [[nodiscard]] virtual std::int32_t getInt(std::string_view key) const = 0;
@@ -29,7 +29,7 @@ using StoredValue = std::variant<std::int32_t, std::string>;
 
 // A store in memory, for tests and for runs that keep no profile.
 class MemoryStore final : public PreferenceStore {
-public:
+  public:
     [[nodiscard]] std::int32_t getInt(std::string_view key) const override;
     void setInt(std::string_view key, std::int32_t value) override;
     [[nodiscard]] std::string getString(std::string_view key) const override;
@@ -41,7 +41,7 @@ public:
         return values_;
     }
 
-private:
+  private:
     std::map<std::string, StoredValue, std::less<>> values_;
 };
 
