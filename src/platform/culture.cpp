@@ -1,0 +1,258 @@
+#include "platform/culture.hpp"
+
+#include <unicode/datefmt.h>
+#include <unicode/gregocal.h>
+#include <unicode/locid.h>
+#include <unicode/parsepos.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace sd {
+
+namespace {
+
+constexpr std::string_view kFallbackName = "en-US";
+const std::string kEmpty;
+// No culture's general text comes near this; longer input is refused before ICU sees it.
+constexpr std::size_t kMaxTextBytes = 256;
+// The accepted range of parsed instants, 0001-01-01T00:00:00Z to 9999-12-31T23:59:59.999Z, in ms.
+constexpr double kMinMillis = -62135596800000.0;
+constexpr double kMaxMillis = 253402300799999.0;
+// Far enough back to make ICU's Gregorian calendars proleptic for every year we write, and still
+// inside ICU's calendar range.
+constexpr UDate kGregorianFromTheStart = -1e17;
+
+// Widens every year field shorter than four letters to "yyyy" (quoted literal text is left alone):
+// a two-digit year would lose the century of a stored time.
+icu::UnicodeString widenYearFields(const icu::UnicodeString& pattern) {
+    icu::UnicodeString out;
+    bool quoted = false;
+    for (int32_t i = 0; i < pattern.length();) {
+        const char16_t c = pattern[i];
+        if (c == u'\'') {
+            quoted = !quoted;  // "''" toggles twice: an escaped quote
+        } else if (!quoted && c == u'y') {
+            int32_t run = 0;
+            while (i < pattern.length() && pattern[i] == u'y') {
+                ++run;
+                ++i;
+            }
+            for (int32_t k = 0; k < (run < 4 ? 4 : run); ++k) out.append(u'y');
+            continue;
+        }
+        out.append(c);
+        ++i;
+    }
+    return out;
+}
+
+// Treats the no-break spaces that some cultures write (U+00A0, U+202F before AM/PM) as plain
+// spaces, so that a text typed with an ordinary space still reads.
+void plainSpaces(icu::UnicodeString& text) {
+    text.findAndReplace(icu::UnicodeString(static_cast<UChar32>(0x202F)), u" ");
+    text.findAndReplace(icu::UnicodeString(static_cast<UChar32>(0x00A0)), u" ");
+}
+
+// A name fit for a message: printable ASCII kept, other bytes as \xNN, cut at 40 bytes.
+std::string printable(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && i < 40; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        }
+    }
+    if (text.size() > 40) out += "...";
+    return out;
+}
+
+std::unique_ptr<icu::SimpleDateFormat> makeFormat(const icu::UnicodeString& pattern,
+                                                  const icu::Locale& locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    auto format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+    if (U_FAILURE(status)) return nullptr;
+    std::unique_ptr<icu::Calendar> calendar(format->getCalendar()->clone());
+    calendar->setTimeZone(*icu::TimeZone::getGMT());
+    if (auto* gregorian = dynamic_cast<icu::GregorianCalendar*>(calendar.get())) {
+        gregorian->setGregorianChange(kGregorianFromTheStart, status);
+    }
+    format->adoptCalendar(calendar.release());
+    format->setLenient(false);
+    format->setBooleanAttribute(UDAT_PARSE_ALLOW_WHITESPACE, false, status);
+    format->setBooleanAttribute(UDAT_PARSE_ALLOW_NUMERIC, false, status);
+    format->setBooleanAttribute(UDAT_PARSE_PARTIAL_LITERAL_MATCH, false, status);
+    format->setBooleanAttribute(UDAT_PARSE_MULTIPLE_PATTERNS_FOR_MATCH, false, status);
+    if (U_FAILURE(status)) return nullptr;
+    return format;
+}
+
+std::string toUtf8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+}  // namespace
+
+struct Culture::Impl {
+    std::string name;
+    std::string warning;
+    std::unique_ptr<icu::SimpleDateFormat> writer;  // the culture's pattern as ICU gives it
+    std::unique_ptr<icu::SimpleDateFormat> reader;  // the same with no-break spaces made plain
+
+    Impl() = default;
+    Impl(const Impl& other)
+        : name(other.name),
+          warning(other.warning),
+          writer(other.writer ? other.writer->clone() : nullptr),
+          reader(other.reader ? other.reader->clone() : nullptr) {}
+
+    // Builds the formatters for `requested`; on failure returns why, and leaves them empty.
+    std::string build(std::string_view requested) {
+        std::string tag(requested);
+        for (char& c : tag) {
+            if (c == '_') c = '-';
+        }
+        if (tag.empty() || tag.size() > 64) return "is not a well-formed culture name";
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Locale locale = icu::Locale::forLanguageTag(tag, status);
+        if (U_FAILURE(status) || locale.isBogus() || *locale.getLanguage() == '\0') {
+            return "is not a well-formed culture name";
+        }
+        icu::Locale canonical = locale;
+        canonical.canonicalize(status);
+        if (U_FAILURE(status)) return "is not a well-formed culture name";
+
+        std::unique_ptr<icu::DateFormat> date(
+            icu::DateFormat::createDateInstance(icu::DateFormat::kShort, locale));
+        std::unique_ptr<icu::DateFormat> time(
+            icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium, locale));
+        auto* shortDate = dynamic_cast<icu::SimpleDateFormat*>(date.get());
+        auto* longTime = dynamic_cast<icu::SimpleDateFormat*>(time.get());
+        if (U_FAILURE(status) || shortDate == nullptr || longTime == nullptr) {
+            return "has no date and time patterns in ICU";
+        }
+        // ICU answers every name, falling back to a parent or to the process default; the name is
+        // known only when the data found is for its own language and region.
+        const icu::Locale found = shortDate->getLocale(ULOC_VALID_LOCALE, status);
+        if (U_FAILURE(status) || std::string_view(found.getLanguage()) != canonical.getLanguage() ||
+            (*canonical.getCountry() != '\0' &&
+             std::string_view(found.getCountry()) != canonical.getCountry())) {
+            return "is not a culture known to ICU";
+        }
+
+        icu::UnicodeString datePattern;
+        icu::UnicodeString timePattern;
+        shortDate->toPattern(datePattern);
+        longTime->toPattern(timePattern);
+        const icu::UnicodeString general = widenYearFields(datePattern) + u" " + timePattern;
+        icu::UnicodeString readable = general;
+        plainSpaces(readable);
+
+        writer = makeFormat(general, locale);
+        reader = makeFormat(readable, locale);
+        if (!writer || !reader) {
+            writer.reset();
+            reader.reset();
+            return "could not be set up in ICU";
+        }
+        name = locale.toLanguageTag<std::string>(status);
+        if (U_FAILURE(status)) name = tag;
+        return {};
+    }
+};
+
+Culture::Culture(std::string_view name) : impl_(std::make_unique<Impl>()) {
+    const std::string why = impl_->build(name);
+    if (why.empty()) return;
+    impl_->warning = "culture \"" + printable(name) + "\" " + why + "; dates and times use " +
+                     std::string(kFallbackName);
+    if (!impl_->build(kFallbackName).empty()) {
+        // Without ICU's locale data nothing can be written or read; say so rather than crash.
+        impl_->name = kFallbackName;
+        impl_->warning += ", which is not available either: stored times cannot be read";
+    }
+}
+
+Culture::~Culture() = default;
+Culture::Culture(const Culture& other)
+    : impl_(other.impl_ ? std::make_unique<Impl>(*other.impl_) : nullptr) {}
+Culture& Culture::operator=(const Culture& other) {
+    if (this != &other) impl_ = other.impl_ ? std::make_unique<Impl>(*other.impl_) : nullptr;
+    return *this;
+}
+Culture::Culture(Culture&& other) noexcept = default;
+Culture& Culture::operator=(Culture&& other) noexcept = default;
+
+Culture Culture::fromEnvironment() {
+    for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value == nullptr || *value == '\0') continue;
+        Culture culture(nameFromPosixLocale(value));
+        if (!culture.warning().empty()) {
+            culture.impl_->warning +=
+                " (from " + std::string(variable) + "=" + printable(value) + ")";
+        }
+        return culture;
+    }
+    return Culture(kFallbackName);
+}
+
+std::string Culture::nameFromPosixLocale(std::string_view posix) {
+    posix = posix.substr(0, posix.find_first_of(".@"));
+    if (posix.empty() || posix == "C" || posix == "POSIX") return std::string(kFallbackName);
+    std::string name(posix);
+    for (char& c : name) {
+        if (c == '_') c = '-';
+    }
+    return name;
+}
+
+// A moved-from culture reads as empty rather than crash.
+const std::string& Culture::name() const {
+    return impl_ ? impl_->name : kEmpty;
+}
+const std::string& Culture::warning() const {
+    return impl_ ? impl_->warning : kEmpty;
+}
+
+std::string Culture::pattern() const {
+    if (!impl_ || !impl_->writer) return {};
+    icu::UnicodeString pattern;
+    impl_->writer->toPattern(pattern);
+    return toUtf8(pattern);
+}
+
+std::string Culture::format(UtcTime t) const {
+    if (!impl_ || !impl_->writer) return {};
+    const auto millis = std::chrono::floor<std::chrono::milliseconds>(t).time_since_epoch().count();
+    icu::UnicodeString text;
+    impl_->writer->format(static_cast<UDate>(millis), text);
+    return toUtf8(text);
+}
+
+std::optional<UtcTime> Culture::parse(std::string_view text) const {
+    if (!impl_ || !impl_->reader || text.empty() || text.size() > kMaxTextBytes)
+        return std::nullopt;
+    icu::UnicodeString input = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    plainSpaces(input);
+    icu::ParsePosition position(0);
+    const UDate millis = impl_->reader->parse(input, position);
+    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length()) {
+        return std::nullopt;
+    }
+    if (!std::isfinite(millis) || millis < kMinMillis || millis > kMaxMillis) return std::nullopt;
+    return UtcTime{std::chrono::milliseconds{static_cast<std::int64_t>(millis)}};
+}
+
+}  // namespace sd

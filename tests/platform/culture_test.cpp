@@ -1,0 +1,286 @@
+#include "platform/culture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace sd {
+namespace {
+
+UtcTime at(std::string_view iso) {
+    const auto t = parseIso8601Utc(iso);
+    EXPECT_TRUE(t.has_value()) << iso;
+    return t.value_or(UtcTime{});
+}
+
+const std::vector<std::string> kCultures = {"en-US", "en-GB", "de-DE", "fr-FR",
+                                            "ja-JP", "ar-SA", "th-TH", "fi-FI"};
+
+// The general text of 2026-12-29T23:05:00Z in each culture, as ICU's data gives it (en-US writes
+// U+202F before AM/PM; ar-SA writes Umm al-Qura dates in Arabic-Indic digits with right-to-left
+// marks; th-TH the Buddhist year; fi-FI dots between hours, minutes and seconds).
+TEST(Culture, WritesEachCulturesGeneralPattern) {
+    const std::vector<std::pair<std::string, std::string>> examples = {
+        {"en-US", "12/29/2026 11:05:00\u202FPM"},
+        {"en-GB", "29/12/2026 23:05:00"},
+        {"de-DE", "29.12.2026 23:05:00"},
+        {"fr-FR", "29/12/2026 23:05:00"},
+        {"ja-JP", "2026/12/29 23:05:00"},
+        {"ar-SA",
+         "\u0662\u0660\u200F/\u0667\u200F/\u0661\u0664\u0664\u0668 \u0647\u0640 "
+         "\u0661\u0661:\u0660\u0665:\u0660\u0660 \u0645"},
+        {"th-TH", "29/12/2569 23:05:00"},
+        {"fi-FI", "29.12.2026 23.05.00"},
+    };
+    for (const auto& [name, text] : examples) {
+        const Culture culture(name);
+        EXPECT_EQ(culture.name(), name);
+        EXPECT_EQ(culture.warning(), "");
+        EXPECT_EQ(culture.format(at("2026-12-29T23:05:00Z")), text) << name;
+    }
+}
+
+// Two-digit years and the hours around noon and midnight are where a general text loses an
+// instant; the years 1901 and 2069 fall on both sides of any two-digit-year window.
+TEST(Culture, EveryCultureReadsBackWhatItWrites) {
+    const std::vector<std::string> instants = {
+        "1901-03-02T11:59:59Z", "1970-01-01T00:00:00Z", "1999-12-31T23:59:59Z",
+        "2000-02-29T12:00:00Z", "2000-02-29T00:30:00Z", "2026-01-01T00:00:00Z",
+        "2026-07-04T13:07:09Z", "2026-12-29T23:05:00Z", "2038-01-19T03:14:08Z",
+        "2069-06-15T18:45:30Z", "2099-12-31T23:59:59Z", "2150-10-10T10:10:10Z",
+    };
+    for (const auto& name : kCultures) {
+        const Culture culture(name);
+        for (const auto& iso : instants) {
+            const std::string text = culture.format(at(iso));
+            const auto back = culture.parse(text);
+            ASSERT_TRUE(back.has_value()) << name << " " << iso << " wrote \"" << text << "\"";
+            EXPECT_EQ(formatIso8601Utc(*back), iso) << name << " wrote \"" << text << "\"";
+        }
+    }
+}
+
+// The Gregorian-based calendars cover the whole range a stored time can take. The Hijri
+// calendar has no years before 622: an instant that early is written with a negative year that
+// does not read back, and reading gives nullopt rather than a wrong instant.
+TEST(Culture, RangeEndsReadBackAndYearsBeyondAreRefused) {
+    for (const auto& name : kCultures) {
+        const Culture culture(name);
+        const auto last = culture.parse(culture.format(at("9999-12-31T23:59:59Z")));
+        ASSERT_TRUE(last.has_value()) << name;
+        EXPECT_EQ(formatIso8601Utc(*last), "9999-12-31T23:59:59Z");
+
+        const auto first = culture.parse(culture.format(at("0001-01-01T00:00:00Z")));
+        if (name == "ar-SA") {
+            EXPECT_FALSE(first.has_value());
+        } else {
+            ASSERT_TRUE(first.has_value()) << name;
+            EXPECT_EQ(formatIso8601Utc(*first), "0001-01-01T00:00:00Z") << name;
+        }
+        EXPECT_FALSE(
+            culture.parse(culture.format(at("9999-12-31T23:59:59Z") + std::chrono::hours(24))))
+            << name << ": the year 10000 is past what a stored time can hold";
+    }
+    // Years before 1582 are proleptic Gregorian, like the invariant date.
+    EXPECT_EQ(Culture("de-DE").format(at("1500-03-01T00:00:00Z")), "01.03.1500 00:00:00");
+}
+
+TEST(Culture, DropsFractionsOfASecond) {
+    const Culture culture("en-GB");
+    const UtcTime t = at("2026-05-05T05:05:05Z") + std::chrono::microseconds(999'999);
+    EXPECT_EQ(culture.format(t), "05/05/2026 05:05:05");
+    EXPECT_EQ(culture.parse(culture.format(t)), at("2026-05-05T05:05:05Z"));
+}
+
+// Which texts written under one culture another one reads. Every pair is tried; the ones listed
+// parse (en-GB and fr-FR share a pattern; the Thai Buddhist year is 543 years ahead, so it reads
+// as another instant), every other pair gives nullopt.
+TEST(Culture, ReadsAnotherCulturesTextOnlyWhereThePatternsAgree) {
+    const UtcTime written = at("2026-12-29T23:05:00Z");
+    const std::map<std::pair<std::string, std::string>, std::string> parsesAs = {
+        {{"en-GB", "fr-FR"}, "2026-12-29T23:05:00Z"}, {{"fr-FR", "en-GB"}, "2026-12-29T23:05:00Z"},
+        {{"th-TH", "en-GB"}, "2569-12-29T23:05:00Z"}, {{"th-TH", "fr-FR"}, "2569-12-29T23:05:00Z"},
+        {{"en-GB", "th-TH"}, "1483-12-29T23:05:00Z"}, {{"fr-FR", "th-TH"}, "1483-12-29T23:05:00Z"},
+    };
+    for (const auto& writer : kCultures) {
+        const std::string text = Culture(writer).format(written);
+        for (const auto& reader : kCultures) {
+            if (reader == writer) continue;
+            const auto read = Culture(reader).parse(text);
+            const auto expected = parsesAs.find({writer, reader});
+            if (expected == parsesAs.end()) {
+                EXPECT_FALSE(read.has_value()) << reader << " read " << writer << "'s \"" << text
+                                               << "\" as " << formatIso8601Utc(*read);
+            } else {
+                ASSERT_TRUE(read.has_value()) << reader << " reading " << writer;
+                EXPECT_EQ(formatIso8601Utc(*read), expected->second)
+                    << reader << " reading " << writer;
+            }
+        }
+    }
+    EXPECT_EQ(Culture("de-DE").parse("12/29/2026 11:05:00 PM"), std::nullopt);
+}
+
+TEST(Culture, TakesAPlainSpaceForANoBreakSpace) {
+    const Culture culture("en-US");
+    EXPECT_EQ(culture.parse("12/29/2026 11:05:00 PM"), at("2026-12-29T23:05:00Z"));
+    EXPECT_EQ(culture.parse("12/29/2026\u00A011:05:00\u00A0PM"), at("2026-12-29T23:05:00Z"));
+    EXPECT_EQ(culture.parse("1/1/2026 12:00:00 AM"), at("2026-01-01T00:00:00Z"));
+    EXPECT_EQ(culture.parse("1/1/2026 12:00:00 PM"), at("2026-01-01T12:00:00Z"));
+}
+
+TEST(Culture, RefusesWhatItWouldNotWrite) {
+    const std::string nul("29.12.2026 23:05:00\0", 20);
+    const std::string binary("\x00\xff\xfe\x80\x01\x1b[2J\xc3", 10);
+    const std::string huge(1 << 20, '1');
+    const std::string longTail = "29.12.2026 23:05:00" + std::string(300, ' ');
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"en-US",
+         {"", " ", "garbage", "12/29/2026", "12/29/2026 11:05:00", "12/29/2026 11:05:00 PM x",
+          "12/29/2026 11:05:00 PM ", "12/29/2026 11:05:00 p.m.", "12/29/2026 11:05:00 P",
+          "2/30/2026 1:00:00 AM", "13/1/2026 1:00:00 AM", "12/29/2026 13:05:00 PM",
+          "12/29/2026 11:05:60 PM", "1/1/10000 12:00:00 AM", "12/29/-2026 11:05:00 PM",
+          "2026-12-29T23:05:00Z", binary, huge}},
+        {"de-DE",
+         {"29.12.2026", "29.12.2026 24:00:00", "29.12.2026 23.05.00", "1.1.2026 3:05:00",
+          "29.02.2027 00:00:00", nul, longTail, binary, huge}},
+        {"ar-SA", {"garbage", "\u0662\u0660", binary}},
+    };
+    for (const auto& [name, texts] : cases) {
+        const Culture culture(name);
+        for (const auto& text : texts) {
+            EXPECT_EQ(culture.parse(text), std::nullopt)
+                << name << " read \"" << text.substr(0, 40) << "\"";
+        }
+    }
+}
+
+// What ICU's strict mode still reads: none of it is ever written, and none of it is ambiguous,
+// except that a short year is taken as written rather than moved into this century.
+TEST(Culture, StrictParsingStillToleratesSomeVariants) {
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+        {"en-US", " 12/29/2026 11:05:00 PM", "2026-12-29T23:05:00Z"},
+        {"en-US", "12/29/2026  11:05:00\tPM", "2026-12-29T23:05:00Z"},
+        {"en-US", "12/29/2026 11:05:00 pm", "2026-12-29T23:05:00Z"},
+        {"en-US", "12/29/26 11:05:00 PM", "0026-12-29T23:05:00Z"},
+        {"de-DE", "\xef\xbc\x92\xef\xbc\x99.12.2026 23:05:00", "2026-12-29T23:05:00Z"},
+        {"ar-SA", "20\u200F/7\u200F/1448 \u0647\u0640 11:05:00 \u0645", "2026-12-29T23:05:00Z"},
+    };
+    for (const auto& [name, text, iso] : cases) {
+        const auto read = Culture(name).parse(text);
+        ASSERT_TRUE(read.has_value()) << name << " \"" << text << "\"";
+        EXPECT_EQ(formatIso8601Utc(*read), iso) << name << " \"" << text << "\"";
+    }
+}
+
+TEST(Culture, UnknownOrMalformedNameFallsBackToEnUsWithAWarning) {
+    EXPECT_EQ(Culture("de_DE").name(), "de-DE");
+    EXPECT_EQ(Culture("de_DE").warning(), "");
+
+    const std::vector<std::string> bad = {"xx-YY",
+                                          "de-XX",
+                                          "",
+                                          "not a culture",
+                                          "en-",
+                                          "123",
+                                          "\xff\x01\x1b",
+                                          std::string(5000, 'a')};
+    for (const auto& name : bad) {
+        const Culture culture(name);
+        EXPECT_EQ(culture.name(), "en-US") << name;
+        EXPECT_EQ(culture.format(at("2026-12-29T23:05:00Z")), "12/29/2026 11:05:00\u202FPM");
+        EXPECT_NE(culture.warning().find("use en-US"), std::string::npos) << culture.warning();
+        for (const char c : culture.warning()) {
+            EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "the warning carries raw bytes of the name";
+        }
+    }
+    EXPECT_EQ(Culture("xx-YY").warning(),
+              "culture \"xx-YY\" is not a culture known to ICU; dates and times use en-US");
+}
+
+TEST(Culture, CopiesAndMovesKeepTheirCulture) {
+    Culture original("fi-FI");
+    Culture copy = original;
+    Culture moved = std::move(original);
+    EXPECT_EQ(original.parse(moved.format(UtcTime{})), std::nullopt);  // NOLINT: use after move
+    original = Culture("ja-JP");  // a moved-from culture can be assigned again
+    const UtcTime t = at("2026-12-29T23:05:00Z");
+    EXPECT_EQ(copy.format(t), "29.12.2026 23.05.00");
+    EXPECT_EQ(moved.parse(copy.format(t)), t);
+    EXPECT_EQ(original.format(t), "2026/12/29 23:05:00");
+    copy = original;
+    EXPECT_EQ(copy.name(), "ja-JP");
+}
+
+TEST(Culture, NameFromPosixLocale) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"de_DE.UTF-8", "de-DE"}, {"fi_FI@euro", "fi-FI"}, {"ja_JP.eucJP", "ja-JP"},
+        {"th_TH", "th-TH"},       {"C", "en-US"},          {"POSIX", "en-US"},
+        {"C.UTF-8", "en-US"},     {"", "en-US"},
+    };
+    for (const auto& [posix, name] : cases) {
+        EXPECT_EQ(Culture::nameFromPosixLocale(posix), name) << posix;
+    }
+}
+
+// Sets the three locale variables for one test and puts the old values back.
+class LocaleEnvironment : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* v : kVariables) {
+            const char* old = std::getenv(v);
+            saved_.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
+        }
+    }
+    void TearDown() override {
+        for (const auto& [v, old] : saved_) set(v.c_str(), old ? old->c_str() : nullptr);
+    }
+    static void set(const char* variable, const char* value) {
+        if (value == nullptr) {
+            unsetenv(variable);
+        } else {
+            setenv(variable, value, 1);
+        }
+    }
+    static void setAll(const char* lcAll, const char* lcTime, const char* lang) {
+        set("LC_ALL", lcAll);
+        set("LC_TIME", lcTime);
+        set("LANG", lang);
+    }
+
+  private:
+    static constexpr const char* kVariables[] = {"LC_ALL", "LC_TIME", "LANG"};
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(LocaleEnvironment, DeviceCultureComesFromTheFirstSetVariable) {
+    setAll(nullptr, nullptr, "de_DE.UTF-8");
+    EXPECT_EQ(Culture::fromEnvironment().name(), "de-DE");
+    setAll("", "fi_FI.UTF-8", "de_DE.UTF-8");
+    EXPECT_EQ(Culture::fromEnvironment().name(), "fi-FI");
+    setAll("ja_JP.UTF-8", "fi_FI.UTF-8", "de_DE.UTF-8");
+    EXPECT_EQ(Culture::fromEnvironment().name(), "ja-JP");
+    setAll("C", "fi_FI.UTF-8", nullptr);
+    EXPECT_EQ(Culture::fromEnvironment().name(), "en-US");
+    setAll(nullptr, nullptr, nullptr);
+    EXPECT_EQ(Culture::fromEnvironment().name(), "en-US");
+    EXPECT_EQ(Culture::fromEnvironment().warning(), "");
+}
+
+TEST_F(LocaleEnvironment, UnknownDeviceCultureSaysWhereItCameFrom) {
+    setAll(nullptr, nullptr, "xx_YY.UTF-8");
+    const Culture culture = Culture::fromEnvironment();
+    EXPECT_EQ(culture.name(), "en-US");
+    EXPECT_EQ(culture.warning(),
+              "culture \"xx-YY\" is not a culture known to ICU; dates and times use en-US "
+              "(from LANG=xx_YY.UTF-8)");
+}
+
+}  // namespace
+}  // namespace sd
