@@ -34,6 +34,14 @@ Engine::Engine(Services services) : services_(services) {
         ownBrowser_ = std::make_unique<RecordingBrowser>();
         services_.browser = ownBrowser_.get();
     }
+    if (!services_.clock) {
+        ownClock_ = std::make_unique<FakeClock>();
+        services_.clock = ownClock_.get();
+    }
+    if (!services_.culture) {
+        ownCulture_ = std::make_unique<Culture>("en-US");
+        services_.culture = ownCulture_.get();
+    }
     pendingStart_.reserve(256);
     updaters_.reserve(256);
     lateUpdaters_.reserve(64);

@@ -8,7 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/clock.hpp"
 #include "platform/component.hpp"
+#include "platform/culture.hpp"
 #include "platform/game_object.hpp"
 #include "platform/gui.hpp"
 #include "platform/log.hpp"
@@ -21,11 +23,14 @@ namespace sd {
 
 // The outside things a running game uses. The engine does not own them: a script's profile, clock
 // and random draws outlive a restart of the game. Any left null gets a default owned by the engine
-// (an in-memory store, a seeded random source, a recording browser).
+// (an in-memory store, a seeded random source, a recording browser, a fake clock at its fixed start,
+// the en-US culture).
 struct Services {
     PreferenceStore* store = nullptr;
     Random* random = nullptr;
     Browser* browser = nullptr;
+    DeviceClock* clock = nullptr;
+    Culture* culture = nullptr;
 };
 
 // One running game: the scenes, time, log and services. No globals: a test makes its own engine
@@ -88,6 +93,8 @@ class Engine {
     [[nodiscard]] PreferenceStore& prefs() { return *services_.store; }
     [[nodiscard]] Random& random() { return *services_.random; }
     [[nodiscard]] Browser& browser() { return *services_.browser; }
+    [[nodiscard]] DeviceClock& clock() { return *services_.clock; }
+    [[nodiscard]] const Culture& culture() { return *services_.culture; }
 
   private:
     friend class Component;
@@ -128,6 +135,8 @@ class Engine {
     std::unique_ptr<MemoryStore> ownStore_;
     std::unique_ptr<Random> ownRandom_;
     std::unique_ptr<RecordingBrowser> ownBrowser_;
+    std::unique_ptr<FakeClock> ownClock_;
+    std::unique_ptr<Culture> ownCulture_;
     Log log_;
 
     std::map<int, SceneBuilder> builders_;
