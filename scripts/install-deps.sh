@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest  # tests
   libbenchmark-dev # benchmarks
   libncurses-dev   # the terminal game
+  tmux             # the end-to-end test of the terminal game
 )
 
 missing=()
