@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+
+// Counts heap allocations made by the whole process, so a benchmark can report how many one frame
+// makes (the target for a steady frame is 0). Defined once for the benchmark binary.
+namespace sd::bench {
+
+[[nodiscard]] std::uint64_t allocationCount();
+
+}  // namespace sd::bench
