@@ -60,6 +60,10 @@ class GuiRecorder {
     int depth = 0;
     LabelStyle labelStyle;
 
+    // A diagnostics setting, not drawing state: scenes that carry the frame-rate overlay build it
+    // shown while this is on. It lasts for the running game.
+    bool showFrameRate = false;
+
   private:
     Command& next() {
         if (count_ == commands_.size()) commands_.emplace_back();

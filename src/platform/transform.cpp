@@ -1,10 +1,57 @@
 #include "platform/transform.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 namespace sd {
+
+namespace {
+
+// Below these, a direction is no direction and an up hint gives no roll (sine of about 1e-5).
+constexpr float kMinDirectionSq = 1e-12f;
+constexpr float kMinSineSq = 1e-10f;
+
+// The facing along `direction` (unit length) with `up` as the roll, or false when `up` leaves the
+// roll free (zero or along the direction).
+bool facing(const glm::vec3& direction, const glm::vec3& up, glm::quat& out) {
+    const glm::vec3 side = glm::cross(up, direction);
+    if (!(glm::dot(side, side) > kMinSineSq * glm::dot(up, up))) return false;
+    out = glm::normalize(glm::quatLookAtLH(direction, up));
+    return true;
+}
+
+}  // namespace
+
+glm::quat lookRotation(const glm::vec3& forward, const glm::vec3& up) {
+    const float lengthSq = glm::dot(forward, forward);
+    if (!(lengthSq > kMinDirectionSq)) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    const glm::vec3 direction = forward / std::sqrt(lengthSq);
+    glm::quat q;
+    if (facing(direction, up, q)) return q;
+    return glm::quat(kForwardAxis, direction);
+}
+
+glm::quat slerp(const glm::quat& from, const glm::quat& to, float t) {
+    if (!(t > 0.0f)) return from;
+    if (t >= 1.0f) return to;
+    return glm::normalize(glm::slerp(from, to, t));
+}
+
+void Transform::lookAt(const glm::vec3& worldTarget, const glm::vec3& upHint) {
+    const glm::vec3 offset = worldTarget - position();
+    const float lengthSq = glm::dot(offset, offset);
+    if (!(lengthSq > kMinDirectionSq)) return;
+    const glm::vec3 direction = offset / std::sqrt(lengthSq);
+    glm::quat q;
+    if (facing(direction, upHint, q)) {
+        setRotation(q);
+    } else {
+        setRotation(glm::normalize(glm::quat(forward(), direction) * rotation()));
+    }
+}
 
 glm::mat4 Transform::localToWorld() const {
     glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) *

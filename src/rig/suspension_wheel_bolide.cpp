@@ -1,0 +1,78 @@
+#include "rig/suspension_wheel_bolide.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/engine.hpp"
+
+namespace sd {
+
+namespace {
+
+// A horizontal offset shorter than this (about 1e-5 world units) gives no heading.
+constexpr float kMinOffsetSq = 1e-10f;
+
+}  // namespace
+
+const ClassInfo& SuspensionWheelBolide::classInfo() {
+    static const ClassInfo info{"SuspensionWheelBolide"};
+    return info;
+}
+
+namespace {
+
+void follow(const Ref<GameObject>& suspension, const Ref<GameObject>& wheel) {
+    GameObject* s = suspension.get();
+    GameObject* w = wheel.get();
+    if (s && w) s->transform().setPosition(w->transform().position());
+}
+
+}  // namespace
+
+void SuspensionWheelBolide::start() {
+    // Every node is required. A missing one is reported once here; the frame pass then leaves out
+    // the parts that need it rather than failing every frame.
+    const std::pair<const char*, const Ref<GameObject>*> fields[] = {
+        {"wheelFL", &wheelFL},           {"wheelFR", &wheelFR},
+        {"wheelBL", &wheelBL},           {"wheelBR", &wheelBR},
+        {"wheelLook_FL", &wheelLook_FL}, {"wheelLook_FR", &wheelLook_FR},
+        {"susLook_FL", &susLook_FL},     {"susLook_FR", &susLook_FR},
+        {"suspensionFL", &suspensionFL}, {"suspensionFR", &suspensionFR},
+        {"suspensionBL", &suspensionBL}, {"suspensionBR", &suspensionBR},
+    };
+    for (const auto& [name, ref] : fields) {
+        if (ref->get()) continue;
+        engine().log().error("SuspensionWheelBolide on \"" + gameObject().name() + "\": " + name +
+                             " is not bound; the parts that need it are not posed");
+    }
+}
+
+void SuspensionWheelBolide::lateUpdate() {
+    follow(suspensionFL, wheelFL);
+    follow(suspensionFR, wheelFR);
+    follow(suspensionBL, wheelBL);
+    follow(suspensionBR, wheelBR);
+
+    // Scaled frame time: the arms stand still while the game's time scale is 0.
+    const float factor = std::clamp(engine().time.deltaTime * trunSpeed, 0.0f, 1.0f);
+    aim(wheelLook_FL.get(), susLook_FL.get(), factor);
+    aim(wheelLook_FR.get(), susLook_FR.get(), factor);
+}
+
+void SuspensionWheelBolide::aim(GameObject* wheelLook, GameObject* susLook, float factor) {
+    if (!wheelLook || !susLook) return;
+    Transform& node = susLook->transform();
+    const glm::vec3 offset = wheelLook->transform().position() - node.position();
+    wheelTran = glm::vec3(offset.x, 0.0f, offset.z);
+    if (!(glm::dot(wheelTran, wheelTran) > kMinOffsetSq)) {
+        // The wheel-look point straight above or below the node gives no heading: the node keeps
+        // its rotation.
+        lastPos = node.rotation();
+        return;
+    }
+    lastPos = lookRotation(-wheelTran, kWorldUp);
+    // A factor of 0 writes nothing, so a paused node keeps its rotation to the last bit.
+    if (factor > 0.0f) node.setRotation(slerp(node.rotation(), lastPos, factor));
+}
+
+}  // namespace sd
