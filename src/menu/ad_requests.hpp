@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/engine.hpp"
+#include "platform/ui.hpp"
+
+namespace sd::menu {
+
+// Hands the privacy-options button to the live advertising service, which then shows, hides and
+// wires it. Raises NullReference when no service instance is live, as reaching through the
+// service's empty class-wide instance does.
+void givePrivacyButton(Engine& engine, Button& button);
+
+}  // namespace sd::menu

@@ -1,0 +1,189 @@
+#include "menu/menu_manager.hpp"
+
+#include <charconv>
+#include <cstdint>
+
+#include "menu/ad_requests.hpp"
+#include "menu/scene_refs.hpp"
+#include "platform/engine.hpp"
+#include "profile/keys.hpp"
+
+namespace sd {
+
+namespace {
+
+constexpr std::string_view kClass = "MenuManager";
+constexpr std::size_t kGarageSlots = kCarCatalogue.size();  // 27
+constexpr int kSeasonCar = 23;
+
+std::vector<Operation> menuOperations() {
+    using M = MenuManager;
+    std::vector<Operation> ops = {
+        Operation::of("SetGarage", &M::SetGarage),
+        Operation::of(std::string(kFreeRoamMapBuy), &M::Buy_FR1),
+        Operation::of("elegirCoche", &M::elegirCoche),
+        Operation::of("SetCarType", &M::SetCarType),
+        Operation::of("SetGameMode", &M::SetGameMode),
+        Operation::of("loadLevel", &M::loadLevel),
+        Operation::of("SetCameraDistance", &M::SetCameraDistance),
+        Operation::of("SelectSkybox", &M::SelectSkybox),
+        Operation::of("CarAngleHigh", &M::CarAngleHigh),
+        Operation::of("CarAngleLow", &M::CarAngleLow),
+        Operation::of("FreeRoamSt", &M::FreeRoamSt),
+        Operation::of("urlManager", &M::urlManager),
+        Operation::of("exitGameButton", &M::exitGameButton),
+        Operation::of("EliminarGDPRPref", &M::EliminarGDPRPref),
+        Operation::of("loadScene", &M::loadScene),
+        Operation::of("ShowIntersAd", &M::ShowIntersAd),
+    };
+    // The families, one row per catalogue car and per marker, each over one body.
+    for (const CatalogueCar& car : kCarCatalogue) {
+        if (!car.buy.empty()) {
+            ops.push_back(Operation::row<M>(std::string(car.buy), [&car](M& m) { m.buyCar(car); }));
+        }
+        if (!car.reward.empty()) {
+            ops.push_back(
+                Operation::row<M>(std::string(car.reward), [&car](M& m) { m.rewardCar(car); }));
+        }
+    }
+    for (const Marker& marker : markers()) {
+        ops.push_back(
+            Operation::row<M>(marker.operation, [&marker](M& m) { m.clearMarkerOf(marker); }));
+    }
+    return ops;
+}
+
+}  // namespace
+
+const ClassInfo& MenuManager::classInfo() {
+    static const ClassInfo info{std::string(kClass), menuOperations()};
+    return info;
+}
+
+void MenuManager::start() {
+    engine().time.targetFrameRate = 60;
+    checkBindings();
+    givePrivacyButton();
+    createDefaultKeys();
+    SetGarage();
+    showFreeRoamOwnership();
+    moveSeasonEntryOut();
+    showGarageOwnership();
+    showMarkers();
+}
+
+void MenuManager::update() {
+    refreshBalancesAndBuyButtons();
+}
+
+// Scene faults are reported once here; every step then leaves the missing objects out.
+void MenuManager::checkBindings() {
+    using menu::reportGap;
+    using menu::reportGaps;
+    Log& log = engine().log();
+    reportGap(log, kClass, "moneyText", moneyText);
+    reportGap(log, kClass, "keyText", keyText);
+    reportGaps(log, kClass, "BuyButtons", BuyButtons, kGarageSlots);
+    reportGaps(log, kClass, "CarButtons", CarButtons, kGarageSlots);
+    reportGaps(log, kClass, "CardCards", CardCards, kGarageSlots);
+    reportGaps(log, kClass, "GreyCardCards", GreyCardCards, kGarageSlots);
+    reportGaps(log, kClass, "FR_BuyButtons", FR_BuyButtons, 1);
+    reportGaps(log, kClass, "FR_Buttons", FR_Buttons, 1);
+    reportGaps(log, kClass, "FR_Cards", FR_Cards, 1);
+    reportGaps(log, kClass, "FR_GreyCards", FR_GreyCards, 1);
+    reportGaps(log, kClass, "GarageTypeTops", GarageTypeTops, GarageTypeBackgrounds.size());
+    reportGap(log, kClass, "offContainer", offContainer);
+    reportGap(log, kClass, "carSummerSeasson24", carSummerSeasson24);
+    reportGap(log, kClass, "mainCanvas", mainCanvas);
+    reportGap(log, kClass, "loadingScreen", loadingScreen);
+    checkMarkerBindings();
+}
+
+// Step 2 of the start: the advertising service takes over the privacy button. Without a service
+// instance the hand-over fails with a null reference, which the menu logs and goes on from.
+void MenuManager::givePrivacyButton() {
+    Button* button = _privacyButton.get();
+    if (!button) return;
+    try {
+        menu::givePrivacyButton(engine(), *button);
+    } catch (const NullReference& failure) {
+        engine().log().info(std::string("Error: ") + failure.what());
+    }
+}
+
+void MenuManager::createDefaultKeys() {
+    Engine& e = engine();
+    PreferenceStore& prefs = e.prefs();
+    if (!prefs.hasKey(keys::cocheIndex)) {
+        prefs.setInt(keys::cocheIndex, 0);
+        e.log().info(std::to_string(prefs.getInt(keys::npa)));
+    }
+    if (!prefs.hasKey(keys::rateStatus)) prefs.setInt(keys::rateStatus, 0);
+    if (!prefs.hasKey(keys::FirstWin)) prefs.setInt(keys::FirstWin, 0);
+    if (!prefs.hasKey(keys::CarType)) prefs.setInt(keys::CarType, 0);
+}
+
+void MenuManager::SetGarage() {
+    const PreferenceStore& prefs = engine().prefs();
+    const std::int64_t car = prefs.getInt(keys::cocheIndex);
+    const std::int64_t type = prefs.getInt(keys::CarType);
+    for (std::size_t i = 0; i < CarImages.size(); ++i) {
+        menu::setActive(CarImages[i].get(), static_cast<std::int64_t>(i) == car);
+    }
+    for (std::size_t i = 0; i < GarageTypeBackgrounds.size(); ++i) {
+        const bool shown = static_cast<std::int64_t>(i) == type;
+        menu::setActive(GarageTypeBackgrounds[i].get(), shown);
+        menu::setActive(menu::element(GarageTypeTops, i), shown);
+    }
+}
+
+void MenuManager::showFreeRoamOwnership() {
+    if (engine().prefs().getInt(kFreeRoamMapKey) != 1) return;
+    menu::setInteractable(menu::element(FR_Buttons, 0), true);
+    menu::setActive(menu::element(FR_BuyButtons, 0), false);
+    menu::setActive(menu::element(FR_Cards, 0), true);
+    menu::setActive(menu::element(FR_GreyCards, 0), false);
+}
+
+// Until the season car's key exists its entry leaves the garage carousel, which then counts one
+// page fewer; its buy button sits outside the entry, so the car can still be bought.
+void MenuManager::moveSeasonEntryOut() {
+    const CatalogueCar* season = catalogueCar(kSeasonCar);
+    if (!season || engine().prefs().hasKey(season->key)) return;
+    GameObject* entry = carSummerSeasson24.get();
+    if (!entry) return;
+    entry->setActive(false);
+    entry->setParent(offContainer.get());
+}
+
+void MenuManager::showGarageOwnership() {
+    const PreferenceStore& prefs = engine().prefs();
+    for (const CatalogueCar& car : kCarCatalogue) {
+        if (prefs.getInt(car.key) != 1) continue;
+        menu::setInteractable(menu::element(CarButtons, car.slot), true);
+        menu::setActive(menu::element(BuyButtons, car.slot), false);
+        menu::setActive(menu::element(CardCards, car.slot), true);
+        menu::setActive(menu::element(GreyCardCards, car.slot), false);
+    }
+}
+
+void MenuManager::refreshBalancesAndBuyButtons() {
+    const PreferenceStore& prefs = engine().prefs();
+    const std::int32_t money = prefs.getInt(keys::MoneyAmount);
+    if (Text* label = moneyText.get()) writeNumber(*label, money);
+    if (Text* label = keyText.get()) writeNumber(*label, prefs.getInt(keys::KeyAmount));
+    menu::setInteractable(menu::element(FR_BuyButtons, 0), money >= kFreeRoamMapPrice);
+    // A car that is not for sale (car 28) never gets a pressable buy button.
+    for (const CatalogueCar& car : kCarCatalogue) {
+        menu::setInteractable(menu::element(BuyButtons, car.slot),
+                              !car.buy.empty() && money >= car.price);
+    }
+}
+
+void MenuManager::writeNumber(Text& label, std::int32_t value) {
+    char digits[16];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    if (ec == std::errc{}) label.text.assign(digits, end);
+}
+
+}  // namespace sd

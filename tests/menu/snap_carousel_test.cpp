@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "menu/swipe_menu.hpp"
+#include "menu/swipe_menu1.hpp"
+#include "platform/engine.hpp"
+
+namespace sd {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// A list of `pages` children with its carousel and scrollbar, in an engine stepped by hand.
+template <class Carousel>
+struct CarouselFixture {
+    Engine engine;
+    Carousel* snap = nullptr;
+    Scrollbar* bar = nullptr;
+    GameObject* list = nullptr;
+
+    explicit CarouselFixture(int pages) {
+        engine.registerScene(0, [this, pages](Scene& scene) {
+            GameObject& barObject = scene.create("Bar");
+            bar = &barObject.addComponent<Scrollbar>();
+            list = &scene.create("List");
+            snap = &list->addComponent<Carousel>();
+            snap->scrollbar = barObject;
+            for (int i = 0; i < pages; ++i) scene.create("Page" + std::to_string(i), list);
+        });
+        engine.startGame(0);
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine.tick(kFrame);
+    }
+    // The finger drags the list to `value` and lifts; the list then runs `after` frames alone.
+    void release(float value, int after) {
+        engine.input.pointerHeld = true;
+        bar->value = value;
+        frames(1);
+        engine.input.pointerHeld = false;
+        frames(after);
+    }
+    [[nodiscard]] glm::vec3 scale(int page) const {
+        return list->transform().child(static_cast<std::size_t>(page)).localScale;
+    }
+};
+
+TEST(SnapCarousel, NoPagesDoesNothing) {
+    CarouselFixture<swipeMenu> f(0);
+    f.release(0.7f, 30);
+    EXPECT_TRUE(f.snap->pos.empty());
+    EXPECT_FLOAT_EQ(f.bar->value, 0.7f);
+}
+
+TEST(SnapCarousel, OnePageHasNoPositionSoNothingCatchesOrScales) {
+    CarouselFixture<swipeMenu1> f(1);
+    f.release(0.3f, 30);
+    ASSERT_EQ(f.snap->pos.size(), 1u);
+    EXPECT_TRUE(std::isnan(f.snap->pos[0]));
+    EXPECT_FLOAT_EQ(f.bar->value, 0.3f);
+    EXPECT_EQ(f.scale(0), glm::vec3(1.0f));
+}
+
+TEST(SnapCarousel, BeforeAnyPressTheListGlidesToItsFirstPage) {
+    CarouselFixture<swipeMenu> f(3);
+    f.bar->value = 0.4f;
+    f.frames(1);
+    EXPECT_FLOAT_EQ(f.bar->value, 0.4f + (0.0f - 0.4f) * 0.1f);
+    f.frames(200);
+    EXPECT_NEAR(f.bar->value, 0.0f, 1e-4f);
+    EXPECT_NEAR(f.scale(0).x, 1.2f, 1e-4f);
+}
+
+TEST(SnapCarousel, TwoPagesReleaseNearTheFirstGlidesThereAndEmphasizesIt) {
+    CarouselFixture<swipeMenu> f(2);
+    f.release(0.3f, 1);
+    // One glide step from the released value, 10 % of the way to page 0.
+    EXPECT_FLOAT_EQ(f.bar->value, 0.3f + (0.0f - 0.3f) * 0.1f);
+    f.frames(300);
+    EXPECT_NEAR(f.bar->value, 0.0f, 1e-4f);
+    EXPECT_NEAR(f.scale(0).x, 1.2f, 1e-4f);
+    EXPECT_NEAR(f.scale(0).y, 1.2f, 1e-4f);
+    EXPECT_NEAR(f.scale(1).x, 0.8f, 1e-4f);
+    // A scaled page loses its depth.
+    EXPECT_EQ(f.scale(0).z, 0.0f);
+    EXPECT_EQ(f.scale(1).z, 0.0f);
+}
+
+TEST(SnapCarousel, TwoPagesReleaseExactlyBetweenThemCatchesNothing) {
+    CarouselFixture<swipeMenu> f(2);
+    f.release(0.5f, 60);
+    EXPECT_FLOAT_EQ(f.bar->value, 0.5f);
+    EXPECT_EQ(f.scale(0), glm::vec3(1.0f));
+    EXPECT_EQ(f.scale(1), glm::vec3(1.0f));
+}
+
+// In the wide-window list a release between two pages is caught by both; the list rests where the
+// two pulls balance, 0.1 / 0.19 of a page past the lower one.
+TEST(SnapCarousel, OverlappingWindowsSettleBetweenTwoPages) {
+    struct Case {
+        int pages;
+        float release;
+        float rest;
+        int emphasized;
+    };
+    const Case cases[] = {
+        {2, 0.6f, 0.1f / 0.19f, 1},
+        {5, 0.4f, 0.25f + 0.25f * 0.1f / 0.19f, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pages << " pages, release " << c.release);
+        CarouselFixture<swipeMenu1> f(c.pages);
+        f.release(c.release, 400);
+        EXPECT_NEAR(f.bar->value, c.rest, 1e-4f);
+        EXPECT_NEAR(f.scale(c.emphasized).x, 1.2f, 1e-4f);
+        for (int j = 0; j < c.pages; ++j) {
+            if (j != c.emphasized) {
+                EXPECT_NEAR(f.scale(j).x, 0.8f, 1e-4f) << "page " << j;
+            }
+        }
+    }
+}
+
+TEST(SnapCarousel, NarrowWindowsOfFivePagesSnapToTheCatchingPage) {
+    CarouselFixture<swipeMenu> f(5);
+    f.release(0.4f, 300);
+    EXPECT_NEAR(f.bar->value, 0.5f, 1e-4f);
+    EXPECT_NEAR(f.scale(2).x, 1.2f, 1e-4f);
+}
+
+// 0.222222224 lies just outside page 0's wide window when tested in float, and just inside it in
+// double: the wide-window list tests in double, so both pages 0 and 1 catch and the list rests
+// between them instead of gliding to page 1.
+TEST(SnapCarousel, WideWindowTestIsMadeInDoublePrecision) {
+    CarouselFixture<swipeMenu1> f(4);
+    const float d = 1.0f / 3.0f;
+    f.release(0.222222224f, 400);
+    EXPECT_NEAR(f.bar->value, d * 0.1f / 0.19f, 1e-4f);
+}
+
+TEST(SnapCarousel, HeldPointerFollowsTheDragAndMovesTheEmphasis) {
+    CarouselFixture<swipeMenu> f(3);
+    f.engine.input.pointerHeld = true;
+    f.bar->value = 0.9f;
+    f.frames(100);
+    EXPECT_FLOAT_EQ(f.bar->value, 0.9f);  // the scrollbar is left to the finger
+    EXPECT_FLOAT_EQ(f.snap->scroll_pos, 0.9f);
+    EXPECT_NEAR(f.scale(2).x, 1.2f, 1e-4f);
+    f.bar->value = 0.1f;
+    f.frames(100);
+    EXPECT_FLOAT_EQ(f.snap->scroll_pos, 0.1f);
+    EXPECT_NEAR(f.scale(0).x, 1.2f, 1e-4f);
+    EXPECT_NEAR(f.scale(2).x, 0.8f, 1e-4f);
+}
+
+TEST(SnapCarousel, PositionsFollowAPageCountChangeAndReuseTheirBufferOtherwise) {
+    CarouselFixture<swipeMenu> f(3);
+    f.frames(1);
+    const float* buffer = f.snap->pos.data();
+    f.frames(50);
+    EXPECT_EQ(f.snap->pos.data(), buffer);
+    EXPECT_EQ(f.snap->pos, (std::vector<float>{0.0f, 0.5f, 1.0f}));
+
+    // A page moved out of the list stops counting on the very next frame.
+    GameObject& moved = f.list->transform().child(2).gameObject();
+    moved.setParent(nullptr);
+    f.frames(1);
+    EXPECT_EQ(f.snap->pos, (std::vector<float>{0.0f, 1.0f}));
+    // Inactive pages still count.
+    f.list->transform().child(1).gameObject().setActive(false);
+    f.frames(1);
+    EXPECT_EQ(f.snap->pos.size(), 2u);
+}
+
+TEST(SnapCarousel, MissingScrollbarIsReportedOnceAndTheListStillEmphasizes) {
+    CarouselFixture<swipeMenu> f(2);
+    f.snap->scrollbar = nullptr;
+    const std::size_t before = f.engine.log().size();
+    f.frames(20);
+    EXPECT_EQ(f.engine.log().size(), before + 1);
+    EXPECT_GT(f.scale(0).x, 1.1f);  // page 0 grows toward 1.2 all the same
+    EXPECT_LT(f.scale(1).x, 0.9f);
+}
+
+}  // namespace
+}  // namespace sd
