@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/clock.hpp"
+#include "platform/component.hpp"
+#include "platform/game_object.hpp"
+#include "platform/ui.hpp"
+
+namespace sd {
+
+// The menu's free key: claimable again `waitHoursTime` hours after the last claim, with a live
+// countdown meanwhile. The claim time is kept in `LastClaimKeyTime` (UTC, in the device culture's
+// general date-and-time text), so the wait goes on across restarts.
+class KeyRewardManager final : public Component {
+    SD_COMPONENT(KeyRewardManager)
+  public:
+    UtcTime currentTime{};
+    UtcTime lastClaimKeyTime{};
+    UtcTime nextClaimKeyTime{};
+    bool canClaimKey = false;
+    float restOfTimer = 0.0f;  // seconds left in the wait
+
+    // Set by the scene; the system has no default.
+    std::int32_t waitHoursTime = 0;
+    Ref<Button> getKeyButton;
+    Ref<GameObject> timer;
+    Ref<Text> timerText;
+    Ref<GameObject> claimText;
+    Ref<GameObject> PD_1, PD_2;
+
+    void GetRewardKey();
+    void CheckTime();
+
+  private:
+    void start();
+    void update();
+    void SetCanClaimKey();
+    void SetNoCanClaimKey();
+};
+
+}  // namespace sd
