@@ -1,12 +1,321 @@
+#include <string>
+
 #include "game/content.hpp"
+#include "game/level_content.hpp"
+#include "game/panel_switch.hpp"
 #include "game/scenes.hpp"
+#include "level/active_wall.hpp"
+#include "level/car_tag.hpp"
+#include "level/coin.hpp"
+#include "level/coin_manager.hpp"
+#include "level/coin_reset_collider.hpp"
+#include "level/finish_collider.hpp"
+#include "level/game_controller.hpp"
+#include "level/reset_collider.hpp"
+#include "level/timer_trigger.hpp"
+#include "platform/engine.hpp"
+#include "platform/physics.hpp"
+#include "rewards/mission_checker.hpp"
 
 namespace sd {
 
-// Placeholder level scene until the levels are built.
+namespace {
+
+namespace lc = level_content;
+using content::bind;
+using content::button;
+using content::label;
+using content::node;
+
+// The interface objects every level of the scene shares: the panels a result opens and the coin
+// run's display.
+struct LevelUi {
+    GameObject* canvas = nullptr;
+    GameObject* loadingScreen = nullptr;
+    GameObject* controls = nullptr;
+    GameObject* finishPanel = nullptr;
+    GameObject* text100 = nullptr;
+    GameObject* text200 = nullptr;
+    GameObject* text500 = nullptr;
+    GameObject* winPanel = nullptr;
+    GameObject* gameOverPanel = nullptr;
+    GameObject* goldenTicket = nullptr;
+    GameObject* coinCounter = nullptr;
+    Text* timerText = nullptr;
+    RawImage* timerIcon = nullptr;
+    Text* currentCoins = nullptr;
+    Text* totalCoins = nullptr;
+    Text* multiCoins = nullptr;
+};
+
+// A trigger volume at `position` of its parent, `size` across.
+GameObject& volume(Scene& scene, std::string name, GameObject* parent, glm::vec3 position,
+                   glm::vec3 size) {
+    GameObject& object = node(scene, std::move(name), parent);
+    object.transform().localPosition = position;
+    Collider& collider = object.addComponent<Collider>();
+    collider.isTrigger = true;
+    collider.size = size;
+    return object;
+}
+
+// The buttons every result panel offers: a key for an advertisement (with the image that replaces
+// it and the failure indicator), the balances, restart and the way to the menu.
+void resultButtons(Scene& scene, GameObject& panel, GameController& gc, int slot) {
+    Button& keyAd = button(scene, "KeyAdButton", &panel, "Watch an ad: +1 key", gc, "KeyRewardAd");
+    gc.adRewardKeyButton.emplace_back(
+        bind(keyAd.gameObject(), "GameController", "adRewardKeyButton", slot));
+    gc.rewardKeyImg.emplace_back(
+        bind(node(scene, "KeyEarned", &panel, false), "GameController", "rewardKeyImg", slot));
+    gc.rewardFail.emplace_back(
+        bind(label(scene, "AdFailed", &panel, "No video available, try again later").gameObject(),
+             "GameController", "rewardFail", slot));
+    gc.rewardFail.back()->setActive(false);
+
+    Text& money = label(scene, "Money", &panel, "0");
+    gc.moneyText.emplace_back(money);
+    bind(money.gameObject(), "GameController", "moneyText", slot);
+    Text& keysHeld = label(scene, "Keys", &panel, "0");
+    gc.keyText.emplace_back(keysHeld);
+    bind(keysHeld.gameObject(), "GameController", "keyText", slot);
+
+    button(scene, "RestartButton", &panel, "Restart", gc, "restartGame");
+    button(scene, "MenuButton", &panel, "Menu", gc, "goMenu", OpArg::of(lc::kMenuScene));
+}
+
+LevelUi buildInterface(Scene& scene, GameController& gc) {
+    LevelUi ui;
+    ui.canvas = &bind(node(scene, "Canvas"), "GameController", "canvas");
+    bind(*ui.canvas, "ResetCollider", "canvas");
+    gc.canvas = *ui.canvas;
+
+    ui.controls = &node(scene, "Controls", ui.canvas);
+    bind(*ui.controls, "CoinManager", "controlsCanvas");
+    bind(*ui.controls, "FinishCollider", "controlsCanvas");
+    label(scene, "Steer", ui.controls, "< >");
+
+    // Pause: the press stops the level and opens the pause panel.
+    GameObject& pause = node(scene, "PausePanel", ui.canvas, false);
+    PanelSwitch& pauseSwitch = pause.addComponent<PanelSwitch>();
+    Button& pauseButton = button(scene, "PauseButton", ui.controls, "||", gc, "pauseGame");
+    pauseButton.addClick(pauseSwitch, "Show");
+    label(scene, "PauseTitle", &pause, "Paused");
+    Button& resume = button(scene, "ContinueButton", &pause, "Continue", gc, "continueGame");
+    resume.addClick(pauseSwitch, "Hide");
+    button(scene, "RestartButton", &pause, "Restart", gc, "restartGame");
+    button(scene, "MenuButton", &pause, "Menu", gc, "goMenu", OpArg::of(lc::kMenuScene));
+    button(scene, "MoreLevelsButton", &pause, "More levels", gc, "urlManager",
+           OpArg::of(std::string(lc::kMoreLevelsUrl)));
+
+    // The coin run's display, shown when its countdown starts.
+    ui.coinCounter =
+        &bind(node(scene, "CoinCounter", ui.canvas, false), "CoinManager", "totalCoinsContainer");
+    ui.timerIcon = &node(scene, "TimerIcon", ui.coinCounter).addComponent<RawImage>();
+    bind(ui.timerIcon->gameObject(), "CoinManager", "timerIcon");
+    ui.timerText = &label(scene, "Timer", ui.coinCounter, "00:00");
+    bind(ui.timerText->gameObject(), "CoinManager", "timerText");
+    ui.currentCoins = &label(scene, "CurrentCoins", ui.coinCounter, "0");
+    bind(ui.currentCoins->gameObject(), "CoinManager", "currentCoinsText");
+    label(scene, "CoinsSlash", ui.coinCounter, "/");
+    ui.totalCoins = &label(scene, "TotalCoins", ui.coinCounter, "0");
+    bind(ui.totalCoins->gameObject(), "CoinManager", "totalCoinsText");
+
+    int slot = 0;
+    ui.finishPanel =
+        &bind(node(scene, "FinishPanel", ui.canvas, false), "FinishCollider", "finishCanvas");
+    label(scene, "FinishTitle", ui.finishPanel, "Level complete!");
+    ui.text100 = &bind(label(scene, "Prize100", ui.finishPanel, "+100").gameObject(),
+                       "FinishCollider", "text100");
+    ui.text200 = &bind(label(scene, "Prize200", ui.finishPanel, "+200").gameObject(),
+                       "FinishCollider", "text200");
+    ui.text200->setActive(false);
+    ui.text500 = &bind(label(scene, "Prize500", ui.finishPanel, "+500").gameObject(),
+                       "FinishCollider", "text500");
+    ui.text500->setActive(false);
+    button(scene, "NextLevelButton", ui.finishPanel, "Next level", gc, "NextLevel");
+    resultButtons(scene, *ui.finishPanel, gc, slot++);
+
+    ui.winPanel = &bind(node(scene, "WinPanel", ui.canvas, false), "CoinManager", "winGameCanvas");
+    label(scene, "WinTitle", ui.winPanel, "All coins collected! +50");
+    resultButtons(scene, *ui.winPanel, gc, slot++);
+
+    ui.gameOverPanel =
+        &bind(node(scene, "GameOverPanel", ui.canvas, false), "CoinManager", "gameOverCanvas");
+    label(scene, "GameOverTitle", ui.gameOverPanel, "Time's up!");
+    ui.goldenTicket =
+        &bind(node(scene, "GoldenTicket", ui.gameOverPanel), "CoinManager", "gameOverGoldenTicket");
+    label(scene, "GoldenTicketText", ui.goldenTicket, "Your coins are yours to keep");
+    ui.multiCoins = &label(scene, "CollectedCoins", ui.gameOverPanel, "0");
+    bind(ui.multiCoins->gameObject(), "CoinManager", "multiCoinsText");
+    resultButtons(scene, *ui.gameOverPanel, gc, slot++);
+
+    // Outside the interface: it shows while the interface is hidden.
+    ui.loadingScreen =
+        &bind(node(scene, "LoadingScreen", nullptr, false), "GameController", "loadingScreen");
+    bind(*ui.loadingScreen, "ResetCollider", "loadingScreen");
+    label(scene, "LoadingText", ui.loadingScreen, "Loading...");
+    gc.loadingScreen = *ui.loadingScreen;
+    return ui;
+}
+
+// A coin run: its countdown start volumes, coins and out-of-bounds volume on the track under
+// `track`, and its manager on `managerObject`.
+void buildCoinRun(Scene& scene, GameObject& track, GameObject& managerObject,
+                  const lc::CoinRun& run, const LevelUi& ui) {
+    managerObject.addComponent<AudioSource>();
+    CoinManager& manager = managerObject.addComponent<CoinManager>();
+    manager.gameOverCanvas = *ui.gameOverPanel;
+    manager.winGameCanvas = *ui.winPanel;
+    manager.controlsCanvas = *ui.controls;
+    manager.timerText = *ui.timerText;
+    manager.timerIcon = *ui.timerIcon;
+    manager.totalCoinsContainer = *ui.coinCounter;
+    manager.currentCoinsText = *ui.currentCoins;
+    manager.totalCoinsText = *ui.totalCoins;
+    manager.multiCoinsText = *ui.multiCoins;
+    manager.gameOverGoldenTicket = *ui.goldenTicket;
+    manager.min = run.min;
+    manager.seg = run.seg;
+    manager.totalCoins = run.totalCoins;
+    manager.EarningMoney = run.perCoin;
+
+    for (int i = 0; i < run.startVolumes; ++i) {
+        // Side by side across the track, a little ahead of the start.
+        const float x = (static_cast<float>(i) - (run.startVolumes - 1) * 0.5f) * lc::kTrackWidth;
+        GameObject& start =
+            volume(scene, "CountdownStart", &track, {x, 0.0f, 15.0f}, {lc::kTrackWidth, 8, 2});
+        start.addComponent<TimerTrigger>();
+        manager.timerTriggers.emplace_back(bind(start, "CoinManager", "timerTriggers", i));
+    }
+    for (int i = 0; i < run.coins; ++i) {
+        const float z = 30.0f + static_cast<float>(i) * (lc::kTrackLength - 60.0f) /
+                                    static_cast<float>(run.coins);
+        const float x = static_cast<float>(i % 3 - 1) * 4.0f;
+        GameObject& coin = volume(scene, "Coin", &track, {x, 1.0f, z}, {1, 1, 1});
+        coin.addComponent<MeshRenderer>();
+        coin.addComponent<Coin>();
+    }
+    volume(scene, "OutOfBounds", &track, {0.0f, -12.0f, lc::kTrackLength * 0.5f},
+           {lc::kTrackWidth * 6, 2, lc::kTrackLength * 2})
+        .addComponent<CoinResetCollider>();
+}
+
+// Volumes beside and below the track that reload the level when the car falls off it.
+void buildResetVolumes(Scene& scene, GameObject& track, const LevelUi& ui) {
+    const float half = lc::kTrackLength * 0.5f;
+    const glm::vec3 places[] = {{-lc::kTrackWidth * 2, -4.0f, half},
+                                {lc::kTrackWidth * 2, -4.0f, half},
+                                {0.0f, -30.0f, half}};
+    const glm::vec3 sizes[] = {{2, 20, lc::kTrackLength + 40},
+                               {2, 20, lc::kTrackLength + 40},
+                               {lc::kTrackWidth * 8, 2, lc::kTrackLength * 3}};
+    const char* names[] = {"FallLeft", "FallRight", "FallBelow"};
+    for (int i = 0; i < 3; ++i) {
+        ResetCollider& reset =
+            volume(scene, names[i], &track, places[i], sizes[i]).addComponent<ResetCollider>();
+        reset.canvas = *ui.canvas;
+        reset.loadingScreen = *ui.loadingScreen;
+    }
+}
+
+void buildLevel(Scene& scene, const lc::Level& level, int index, GameController& gc,
+                const LevelUi& ui) {
+    GameObject& root = bind(node(scene, "Level " + std::string(level.name), nullptr, false),
+                            "GameController", "levels", index);
+    gc.levels.emplace_back(root);
+    node(scene, "Start", &root);
+    buildResetVolumes(scene, root, ui);
+
+    for (int w = 0; w < level.walls; ++w) {
+        const float z =
+            lc::kTrackLength * static_cast<float>(w + 1) / static_cast<float>(level.walls + 1);
+        GameObject& wall = bind(node(scene, "Wall", &root), "ActiveWall", "Wall");
+        wall.transform().localPosition = {lc::kTrackWidth * 0.5f, 0.0f, z + 10.0f};
+        GameObject& raise =
+            volume(scene, "WallTrigger", &root, {0.0f, 0.0f, z}, {lc::kTrackWidth, 8, 2});
+        bind(raise, "ActiveWall", "Trigger");
+        ActiveWall& active = raise.addComponent<ActiveWall>();
+        active.Wall = wall;
+        active.Trigger = raise;
+        active.distance = 3.0f;
+    }
+
+    if (level.coinRun) buildCoinRun(scene, root, node(scene, "CoinRun", &root), *level.coinRun, ui);
+
+    FinishCollider& finish =
+        volume(scene, "FinishLine", &root, {0.0f, 0.0f, lc::kTrackLength}, {lc::kTrackWidth, 8, 2})
+            .addComponent<FinishCollider>();
+    finish.finishCanvas = *ui.finishPanel;
+    finish.controlsCanvas = *ui.controls;
+    finish.EarningMoney = level.prize;
+    finish.changeText200 = level.prize == 200;
+    finish.changeText500 = level.prize == 500;
+    finish.text100 = *ui.text100;
+    finish.text200 = *ui.text200;
+    finish.text500 = *ui.text500;
+}
+
+void buildFreeRoam(Scene& scene, GameController& gc, const LevelUi& ui) {
+    // The free-roam coin run's manager is bound on its own; the map holds its volumes and coins.
+    GameObject& manager =
+        bind(node(scene, "FreeRoamCoinRun", nullptr, false), "GameController", "coinManager");
+    gc.coinManager = manager;
+    for (std::size_t m = 0; m < lc::kFreeRoamMaps.size(); ++m) {
+        const lc::FreeRoamMap& map = lc::kFreeRoamMaps[m];
+        GameObject& root = bind(node(scene, std::string(map.name), nullptr, false),
+                                "GameController", "freeRoamLevels", static_cast<int>(m));
+        gc.freeRoamLevels.emplace_back(root);
+        buildResetVolumes(scene, root, ui);
+        // Only the first map's run has a manager; the controller activates that one.
+        if (m == 0) buildCoinRun(scene, root, manager, map.run, ui);
+    }
+}
+
+void buildCars(Scene& scene, GameController& gc) {
+    // Every car starts at the origin; the scene shows the first low-angle car until a camera
+    // angle has been chosen.
+    for (int list = 1; list <= 2; ++list) {
+        auto& cars = list == 1 ? gc.coches1 : gc.coches2;
+        const char* field = list == 1 ? "coches1" : "coches2";
+        for (int i = 0; i < lc::kCarCount; ++i) {
+            GameObject& car =
+                node(scene, "Car " + std::to_string(i + 1) + (list == 1 ? " low" : " high"),
+                     nullptr, list == 1 && i == 0);
+            car.setTag(std::string(kCarColliderTag));
+            Collider& body = car.addComponent<Collider>();
+            body.size = {2.0f, 1.5f, 4.0f};
+            cars.emplace_back(bind(car, "GameController", field, i));
+        }
+    }
+}
+
+}  // namespace
+
 void buildLevelScene(Scene& scene) {
-    GameObject& root = content::node(scene, "Level");
-    content::label(scene, "LevelTitle", &root, "Level");
+    Engine& engine = scene.engine();
+    engine.render.skybox = lc::kSceneSkybox;
+    engine.render.reflection = lc::kSceneReflection;
+
+    GameController& gc = node(scene, "GameController").addComponent<GameController>();
+    node(scene, "MissionChecker").addComponent<MissionChecker>();
+
+    Camera& camera =
+        bind(node(scene, "GameCamera"), "GameController", "gameCamera").addComponent<Camera>();
+    camera.farClipPlane = lc::kSceneViewDistance;
+    gc.gameCamera = camera;
+    gc.cameraDistance1 = lc::kViewDistance1;
+    gc.cameraDistance2 = lc::kViewDistance2;
+    gc.skyboxRiroDedo = lc::kSkyboxRiroDedo;
+    gc.reflectionRiroDedo = lc::kReflectionRiroDedo;
+    gc.skyboxSeason = lc::kSkyboxSeason;
+    gc.reflectionSeason = lc::kReflectionSeason;
+
+    const LevelUi ui = buildInterface(scene, gc);
+    for (std::size_t i = 0; i < lc::kLevels.size(); ++i) {
+        buildLevel(scene, lc::kLevels[i], static_cast<int>(i), gc, ui);
+    }
+    buildFreeRoam(scene, gc, ui);
+    buildCars(scene, gc);
 }
 
 }  // namespace sd
