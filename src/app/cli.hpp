@@ -1,0 +1,17 @@
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace sd::app {
+
+// The `stuntdrive` command line: `play` (the default), `run SCRIPT...`, `profile ...`, with the
+// options --profile, --seed and --culture. `args` are the words after the program name. Exit
+// codes: 0 done, 1 a session script failed or a key asked for is missing, 2 a usage error or a
+// profile that could not be opened.
+int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+           std::ostream& err);
+
+}  // namespace sd::app
