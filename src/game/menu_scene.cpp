@@ -2,6 +2,7 @@
 
 #include "game/content.hpp"
 #include "game/menu_content.hpp"
+#include "game/rewards_content.hpp"
 #include "game/scenes.hpp"
 #include "menu/menu_manager.hpp"
 #include "menu/swipe_menu.hpp"
@@ -271,6 +272,7 @@ void buildMenuScene(Scene& scene) {
     buildGarage(scene, canvas, menu);
     buildGameModes(scene, canvas, menu);
     buildSettings(scene, canvas, menu);
+    buildRewardsContent(scene, canvas);
 
     menu.offContainer = content::bind(node(scene, "OffContainer"), kMM, "offContainer");
 
