@@ -1,7 +1,5 @@
 #include "app/app_profile.hpp"
 
-#include <algorithm>
-
 namespace sd::app {
 
 AppProfile::Opened AppProfile::open(const std::string& path) {

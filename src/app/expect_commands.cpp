@@ -1,4 +1,5 @@
 // The session expectations: `expect WHAT ...`. Each failure reads "expected ..., got ...".
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <sstream>
