@@ -10,6 +10,7 @@
 #include "game/scenes.hpp"
 #include "platform/engine.hpp"
 #include "platform/physics.hpp"
+#include "platform/ui.hpp"
 
 namespace sd::test {
 
