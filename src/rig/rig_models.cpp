@@ -16,8 +16,9 @@ GameObject& part(Scene& scene, std::string name, GameObject& parent, const glm::
 }
 
 void bindName(GameObject& object, std::string_view cls, std::string_view field, int index = -1) {
-    std::string name = std::string(cls) + "." + std::string(field);
-    if (index >= 0) name += "[" + std::to_string(index) + "]";
+    std::string name;
+    name.append(cls).append(".").append(field);
+    if (index >= 0) name.append("[").append(std::to_string(index)).append("]");
     object.addName(std::move(name));
 }
 
