@@ -60,10 +60,14 @@ bool press(Engine& engine, const std::string& name, std::ostream& out) {
 int playText(AppProfile& profile, std::uint64_t seed, std::istream& in, std::ostream& out) {
     Random random(seed);
     SystemBrowser browser;
+    SystemClock clock;
+    Culture culture = Culture::fromEnvironment();
     Services services;
     services.store = &profile.store();
     services.random = &random;
     services.browser = &browser;
+    services.clock = &clock;
+    services.culture = &culture;
     Engine engine(services);
     engine.log().setSink([&out](const LogEntry& e) {
         out << (e.level == LogLevel::Error ? "[log error] " : "[log] ") << e.text << '\n';

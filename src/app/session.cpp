@@ -35,6 +35,8 @@ void Session::start(int scene) {
     services.store = &profile_->store();
     services.random = &random_;
     services.browser = &browser_;
+    services.clock = &clock_;
+    services.culture = &culture_;
     for (const SessionServicesHook& hook : servicesHooks()) hook(*this, services);
     engine_ = std::make_unique<Engine>(services);
     engine_->log().setSink([this](const LogEntry& entry) {
