@@ -15,6 +15,14 @@ std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
 }  // namespace
 
+// The sanitizers bring their own allocator; the count is taken in the plain builds.
+#if defined(__SANITIZE_ADDRESS__)
+#define SD_COUNTS_ALLOCATIONS 0
+#else
+#define SD_COUNTS_ALLOCATIONS 1
+// GCC cannot see that these replacements pair malloc with free throughout.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
     if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1);
     if (void* p = std::malloc(size ? size : 1)) return p;
@@ -35,11 +43,13 @@ void operator delete(void* p, std::size_t) noexcept {
 void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
+#endif
 
 namespace sd {
 namespace {
 
 TEST(MenuFrames, SteadyStateFramesAllocateNothing) {
+    if (!SD_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are counted without the sanitizers";
     MemoryStore store;
     Engine engine(Services{&store, nullptr, nullptr});
     registerGameScenes(engine);
