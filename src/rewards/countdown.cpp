@@ -7,10 +7,10 @@
 
 namespace sd::rewards {
 
-void writeCountdown(std::string& out, float seconds) {
-    const float left = seconds > 0.0f ? seconds : 0.0f;
-    const std::int32_t hours = floorToInt32(left / 3600.0f);
-    const std::int32_t t = floorToInt32(std::fmod(left, 3600.0f));
+void writeCountdown(std::string& out, double seconds) {
+    const double left = seconds > 0.0 ? seconds : 0.0;
+    const std::int32_t hours = floorToInt32(left / 3600.0);
+    const std::int32_t t = floorToInt32(std::fmod(left, 3600.0));
     formatNumbers(out, kCountdownPattern, hours, t / 60, t % 60);
 }
 

@@ -59,7 +59,7 @@ void KeyRewardManager::CheckTime() {
         // claimable, and the next claim stores a fresh time.
         e.log().error("lastClaimKeyTime \"" + stored + "\" is not a " + culture.name() +
                       " date and time; the free key counts as claimable");
-        restOfTimer = 0.0f;
+        restOfTimer = 0.0;
         return;
     }
     lastClaimKeyTime = *parsed;
@@ -74,7 +74,7 @@ void KeyRewardManager::CheckTime() {
     if (left <= 1) {
         SetCanClaimKey();
     } else {
-        restOfTimer = static_cast<float>(left);
+        restOfTimer = left;
         SetNoCanClaimKey();
     }
 }
@@ -82,7 +82,7 @@ void KeyRewardManager::CheckTime() {
 void KeyRewardManager::update() {
     if (canClaimKey) return;
     restOfTimer -= engine().time.deltaTime;
-    if (restOfTimer < 0.9f) SetCanClaimKey();
+    if (restOfTimer < 0.9) SetCanClaimKey();
     rewards::writeCountdown(timerText->text, restOfTimer);
 }
 

@@ -19,7 +19,9 @@ class KeyRewardManager final : public Component {
     UtcTime lastClaimKeyTime{};
     UtcTime nextClaimKeyTime{};
     bool canClaimKey = false;
-    float restOfTimer = 0.0f;  // seconds left in the wait
+    // Seconds left in the wait. Double, not float: a float near 3600 loses part of every 1/60 s
+    // frame it counts down, and the countdown would run slow.
+    double restOfTimer = 0.0;
 
     // Set by the scene; the system has no default.
     std::int32_t waitHoursTime = 0;

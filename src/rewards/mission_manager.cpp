@@ -77,7 +77,7 @@ void MissionManager::start() {
 
 void MissionManager::update() {
     restOfTimer -= engine().time.deltaTime;
-    if (restOfTimer < 0.9f) ResetTimer();
+    if (restOfTimer < 0.9) ResetTimer();
     rewards::writeCountdown(timerText->text, restOfTimer);
 }
 
@@ -107,7 +107,7 @@ void MissionManager::CheckTime() {
             e.log().error("LastMissionTime \"" + stored + "\" does not read back as a " +
                           culture.name() + " date and time; the next missions come in " +
                           std::to_string(waitHoursTime) + " hours from now");
-            restOfTimer = static_cast<float>(waitHoursTime) * 3600.0f;
+            restOfTimer = static_cast<double>(waitHoursTime) * 3600.0;
             return;
         }
         // A draw time this culture cannot read must not keep the missions from renewing.
@@ -124,7 +124,7 @@ void MissionManager::CheckTime() {
     if (left <= 1 && !renewing_) {
         ResetTimer();
     } else {
-        restOfTimer = static_cast<float>(left);
+        restOfTimer = left;
     }
 }
 

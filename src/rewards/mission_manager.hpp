@@ -22,7 +22,9 @@ class MissionManager final : public Component {
     UtcTime currentTime{};
     UtcTime lastMissionTime{};
     UtcTime nextMissionTime{};
-    float restOfTimer = 1000.0f;  // seconds to the next renewal
+    // Seconds to the next renewal. Double, not float: a float near 43200 drops a quarter of every
+    // 1/60 s frame it counts down, and the countdown would run slow.
+    double restOfTimer = 1000.0;
     // At least 1, so that the check made right after a renewal finds a wait still running.
     std::int32_t waitHoursTime = 12;
     std::int32_t carTypeMission1 = 0, carTypeMission2 = 0, carTypeMission3 = 0;

@@ -1,0 +1,52 @@
+#include "rewards/countdown.hpp"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "profile/keys.hpp"
+#include "rewards/allocation_counter.hpp"
+#include "rewards/rewards_fixture.hpp"
+
+namespace sd {
+namespace {
+
+TEST(Countdown, ShowsHoursMinutesAndSecondsForEveryValueACountdownTakes) {
+    const std::pair<double, const char*> cases[] = {
+        {43200.0, "12:00:00"},
+        {43199.5, "11:59:59"},
+        {3600.0, "01:00:00"},
+        {3599.99, "00:59:59"},
+        {61.0, "00:01:01"},
+        {59.9, "00:00:59"},
+        {0.89, "00:00:00"},
+        {0.0, "00:00:00"},
+        {-3.5, "00:00:00"},
+        {360000.0, "100:00:00"},
+        {2147483647.0, "596523:14:07"},
+        {std::numeric_limits<double>::quiet_NaN(), "00:00:00"},
+    };
+    std::string out;
+    for (const auto& [seconds, want] : cases) {
+        rewards::writeCountdown(out, seconds);
+        EXPECT_EQ(out, want) << seconds;
+    }
+}
+
+class RunningCountdowns : public testing::RewardsMenu {};
+
+TEST_F(RunningCountdowns, AMenuFrameWithBothCountdownsRunningAllocatesNothing) {
+    store.setInt(keys::KeyAmount, 3);
+    startMenu();
+    tap("KeyRewardManager.getKeyButton");  // the free key's countdown starts
+    frames(3);
+    ASSERT_TRUE(obj("KeyRewardManager.timer").activeSelf());
+    const long before = testing::allocationCount();
+    frames(600);
+    EXPECT_EQ(testing::allocationCount(), before);
+    EXPECT_EQ(text("KeyRewardManager.timerText"), "00:59:49");
+    EXPECT_EQ(text("MissionManager.timerText"), "11:59:49");
+}
+
+}  // namespace
+}  // namespace sd
