@@ -1,0 +1,68 @@
+// The level scene in steady play: the time one frame takes and the heap allocations it makes (the
+// target is 0), with and without the coin run's countdown on screen.
+#include <benchmark/benchmark.h>
+
+#include "alloc_counter.hpp"
+#include "game/scenes.hpp"
+#include "level/coin_manager.hpp"
+#include "platform/engine.hpp"
+#include "profile/keys.hpp"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+void runLevel(benchmark::State& state, int freeRoam, bool countdown) {
+    sd::MemoryStore store;
+    store.setInt(sd::keys::FreeRoam, freeRoam);
+    store.setInt(sd::keys::levelActual, 18);  // Stunt Road 3, a level with a coin run
+    store.setInt(sd::keys::CarAngle, 1);
+    sd::Engine engine(sd::Services{&store});
+    sd::registerGameScenes(engine);
+    engine.startGame(sd::kLevelScene);
+    if (countdown) {
+        sd::CoinManager* run = engine.findObjectOfType<sd::CoinManager>();
+        if (!run) {
+            state.SkipWithError("no coin run in the level");
+            return;
+        }
+        run->ActiveTimer();
+        run->restOfTime = 1.0e6f;  // long enough never to end while measured
+    }
+    // Warm-up: starts, the freeing of the levels and cars not chosen, the labels' first texts.
+    for (int i = 0; i < 120; ++i) engine.tick(kFrame);
+
+    const std::size_t logBefore = engine.log().size();
+    const std::uint64_t before = sd::bench::allocationCount();
+    for (auto _ : state) {
+        engine.tick(kFrame);
+        benchmark::ClobberMemory();
+    }
+    const std::uint64_t allocations = sd::bench::allocationCount() - before;
+    state.counters["allocs_per_frame"] = benchmark::Counter(
+        static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    state.counters["allocs_total"] = static_cast<double>(allocations);
+    if (engine.log().size() != logBefore) {
+        state.SkipWithError(engine.log().entries()[logBefore].text.c_str());
+    }
+}
+
+// A regular level with nothing running but the engine's own frame.
+void BM_LevelFrame(benchmark::State& state) {
+    runLevel(state, 0, false);
+}
+BENCHMARK(BM_LevelFrame);
+
+// A regular level's coin run with its countdown, colours and coin labels refreshed every frame.
+void BM_LevelCountdownFrame(benchmark::State& state) {
+    runLevel(state, 0, true);
+}
+BENCHMARK(BM_LevelCountdownFrame);
+
+// The free-roam map's coin run.
+void BM_FreeRoamCountdownFrame(benchmark::State& state) {
+    runLevel(state, 1, true);
+}
+BENCHMARK(BM_FreeRoamCountdownFrame);
+
+}  // namespace
