@@ -6,12 +6,10 @@
 namespace sd::menu {
 
 void givePrivacyButton(Engine& engine, Button& button) {
-    AdRequests* service = liveAdService(engine);
+    GameObject* object = engine.findWithTag(kAdServiceTag);
+    auto* service = object ? object->getComponent<PrivacyButtonOwner>() : nullptr;
     if (!service) throw NullReference();
-    // The service's request interface does not take the button yet; until it does, the button
-    // keeps the state the scene gave it.
-    engine.log().error("The advertising service takes no privacy button yet; \"" +
-                       button.gameObject().name() + "\" keeps its scene state");
+    service->GetPrivacyButton(button);
 }
 
 }  // namespace sd::menu

@@ -42,6 +42,14 @@ Engine::Engine(Services services) : services_(services) {
         ownCulture_ = std::make_unique<Culture>("en-US");
         services_.culture = ownCulture_.get();
     }
+    if (!services_.ads) {
+        ownAds_ = std::make_unique<SimulatedAdService>();
+        services_.ads = ownAds_.get();
+    }
+    if (!services_.consent) {
+        ownConsent_ = std::make_unique<SimulatedConsentService>();
+        services_.consent = ownConsent_.get();
+    }
     pendingStart_.reserve(256);
     updaters_.reserve(256);
     lateUpdaters_.reserve(64);
@@ -237,6 +245,9 @@ void Engine::tick(double unscaledSeconds) {
     }
 
     runSequences();
+    // Consent first: its completions may start ad work that is due in this same frame.
+    services_.consent->deliverPending(log_);
+    services_.ads->deliverPending(log_);
 
     for (std::size_t i = 0; i < lateUpdaters_.size(); ++i) {
         Component* c = lateUpdaters_[i];

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ads.hpp"
 #include "platform/clock.hpp"
 #include "platform/component.hpp"
 #include "platform/culture.hpp"
@@ -23,14 +24,17 @@ namespace sd {
 
 // The outside things a running game uses. The engine does not own them: a script's profile, clock
 // and random draws outlive a restart of the game. Any left null gets a default owned by the engine
-// (an in-memory store, a seeded random source, a recording browser, a fake clock at its fixed start,
-// the en-US culture).
+// (an in-memory store, a seeded random source, a recording browser, a fake clock at its fixed
+// start, the en-US culture; simulated ad and consent services: every ad fills, no consent is
+// needed).
 struct Services {
     PreferenceStore* store = nullptr;
     Random* random = nullptr;
     Browser* browser = nullptr;
     DeviceClock* clock = nullptr;
     Culture* culture = nullptr;
+    AdService* ads = nullptr;
+    ConsentService* consent = nullptr;
 };
 
 // One running game: the scenes, time, log and services. No globals: a test makes its own engine
@@ -95,6 +99,9 @@ class Engine {
     [[nodiscard]] Browser& browser() { return *services_.browser; }
     [[nodiscard]] DeviceClock& clock() { return *services_.clock; }
     [[nodiscard]] const Culture& culture() { return *services_.culture; }
+    // Their completions and ad events are delivered in the frame's sequence phase.
+    [[nodiscard]] AdService& ads() { return *services_.ads; }
+    [[nodiscard]] ConsentService& consent() { return *services_.consent; }
 
   private:
     friend class Component;
@@ -137,6 +144,8 @@ class Engine {
     std::unique_ptr<RecordingBrowser> ownBrowser_;
     std::unique_ptr<FakeClock> ownClock_;
     std::unique_ptr<Culture> ownCulture_;
+    std::unique_ptr<SimulatedAdService> ownAds_;
+    std::unique_ptr<SimulatedConsentService> ownConsent_;
     Log log_;
 
     std::map<int, SceneBuilder> builders_;
