@@ -18,11 +18,11 @@ namespace sd::term {
 // What a cell of the track view shows, in drawing order: a later kind covers an earlier one.
 enum class TrackCell : std::uint8_t {
     Empty,
-    Marker,         // the world's grid marks, so that motion shows on open ground
-    Danger,         // a reset or out-of-bounds volume at the car's height
-    Ground,         // track surface
-    Edge,           // track surface beside open space
-    LowWall,        // a wall not yet risen above the wheels
+    Marker,   // the world's grid marks, so that motion shows on open ground
+    Danger,   // a reset or out-of-bounds volume at the car's height
+    Ground,   // track surface
+    Edge,     // track surface beside open space
+    LowWall,  // a wall not yet risen above the wheels
     CountdownStart,
     Finish,
     Coin,
