@@ -34,9 +34,9 @@ void DailyGiftManager::start() {
         prefs.setInt(keys::LastGiftNum, 0);
     }
     if (lastGiftNum < 0 || lastGiftNum > rewards::kGiftDays) {
-        e.log().error("LastGiftNum " + std::to_string(lastGiftNum) + " lies outside 0 to " +
-                      std::to_string(rewards::kGiftDays) +
-                      "; the calendar marks only the days it has");
+        e.log().info("LastGiftNum " + std::to_string(lastGiftNum) + " lies outside 0 to " +
+                     std::to_string(rewards::kGiftDays) +
+                     "; the calendar marks only the days it has");
     }
 
     const bool finished = lastGiftNum >= rewards::kGiftDays;

@@ -57,8 +57,9 @@ void KeyRewardManager::CheckTime() {
     if (!parsed) {
         // The check ends here and the wait counts as over: the next frame makes the key
         // claimable, and the next claim stores a fresh time.
-        e.log().error("lastClaimKeyTime \"" + stored + "\" is not a " + culture.name() +
-                      " date and time; the free key counts as claimable");
+        e.log().error("lastClaimKeyTime \"" + stored +
+                      "\" does not read as a date and time of culture " + culture.name() +
+                      "; the free key counts as claimable");
         restOfTimer = 0.0;
         return;
     }

@@ -104,15 +104,17 @@ void MissionManager::CheckTime() {
     if (!parsed) {
         if (renewing_) {
             // The text just written does not read back; run the new set's wait from now.
-            e.log().error("LastMissionTime \"" + stored + "\" does not read back as a " +
-                          culture.name() + " date and time; the next missions come in " +
-                          std::to_string(waitHoursTime) + " hours from now");
+            e.log().error("LastMissionTime \"" + stored +
+                          "\" just written does not read back in culture " + culture.name() +
+                          "; the next missions come in " + std::to_string(waitHoursTime) +
+                          " hours");
             restOfTimer = static_cast<double>(waitHoursTime) * 3600.0;
             return;
         }
         // A draw time this culture cannot read must not keep the missions from renewing.
-        e.log().error("LastMissionTime \"" + stored + "\" is not a " + culture.name() +
-                      " date and time; a new set of missions is drawn");
+        e.log().error("LastMissionTime \"" + stored +
+                      "\" does not read as a date and time of culture " + culture.name() +
+                      "; a new set of missions is drawn");
         ResetTimer();
         return;
     }
