@@ -27,7 +27,7 @@ void Grid::put(int x, int y, char32_t ch, Style style) {
 int Grid::text(int x, int y, std::string_view utf8, Style style, int maxWidth) {
     int used = 0;
     std::size_t pos = 0;
-    while (pos < utf8.size() && used < maxWidth) {
+    while (pos < utf8.size() && used < maxWidth && x + used < width_) {
         const char32_t ch = nextCodePoint(utf8, pos);
         if (ch < 0x20 || ch == 0x7f) continue;  // control characters take no cell
         put(x + used, y, ch, style);

@@ -55,7 +55,8 @@ class Grid {
 
     // Draws one character; outside the grid nothing happens.
     void put(int x, int y, char32_t ch, Style style);
-    // Draws UTF-8 text from (x, y) on one row, at most `maxWidth` cells; returns the cells used.
+    // Draws UTF-8 text from (x, y) on one row, at most `maxWidth` cells and no further than the
+    // grid's right edge; returns the cells used.
     int text(int x, int y, std::string_view utf8, Style style, int maxWidth = INT_MAX);
     void fill(int x, int y, int w, int h, char32_t ch, Style style);
     // Copies rows [fromRow, fromRow + h) of `source` to (x, y), clipped to both grids.

@@ -872,7 +872,7 @@ void TerminalScreen::drawHelp(Engine& engine, Grid& grid) {
     } else if (driving(engine)) {
         add("Up", "gas");
         add("Down", "reverse");
-        add("Left/Right", "steer");
+        add("Left/Right", "turn");
         add("Space", "brake");
         add("P", "pause");
         if (!items_.empty()) add("Tab/Enter", "buttons");
@@ -889,18 +889,24 @@ void TerminalScreen::drawHelp(Engine& engine, Grid& grid) {
     }
     add("Q", "quit");
 
-    // Two spaces between entries where the line has room, one where it has not; the last entry
-    // (quit) is always shown.
-    const auto length = [&](std::size_t gap) {
-        std::size_t len = 1;
-        for (std::size_t i = 0; i < n; ++i)
+    // Two spaces between entries where the line has room, else one; entries before the last
+    // (quit, always shown) give way from the end when even that does not fit.
+    const auto length = [&](std::size_t count, std::size_t gap) {
+        std::size_t len = gap - 1;
+        for (std::size_t i = 0; i < count; ++i) {
             len += entries[i].keys.size() + 1 + entries[i].action.size() + (i ? gap : 0);
+        }
         return len;
     };
-    const std::size_t gap = length(2) <= static_cast<std::size_t>(W) ? 2 : 1;
+    const auto room = static_cast<std::size_t>(W);
+    std::size_t gap = length(n, 2) <= room ? 2 : 1;
+    while (n > 1 && length(n, gap) > room) {
+        entries[n - 2] = entries[n - 1];
+        --n;
+    }
     help_.clear();
     grid.fill(0, H - 1, W, 1, U' ', kHelpStyle);
-    int x = 1;
+    int x = static_cast<int>(gap) - 1;
     for (std::size_t i = 0; i < n; ++i) {
         if (i) {
             help_.append(gap, ' ');

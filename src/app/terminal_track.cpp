@@ -161,6 +161,21 @@ void TrackView::draw(const Engine& engine, const GameObject& car, const Collider
     origin_ = glm::vec2(p.x + f.x * ahead, p.z + f.z * ahead);
 
     const float bottom = carMin.y;
+    // A level that gives its track no ground of its own: the track is taken to run from the
+    // level's start to its finish line, as wide as the lines drawn across it.
+    bool anyGround = false;
+    bool lines = false;
+    glm::vec3 linesMin(0.0f), linesMax(0.0f);
+    float startZ = 0.0f;
+    const auto acrossTrack = [&](const GameObject& o, const glm::vec3& mn, const glm::vec3& mx) {
+        const GameObject* root = &o;
+        while (root->parent()) root = root->parent();
+        startZ = lines ? std::min(startZ, root->transform().position().z)
+                       : root->transform().position().z;
+        linesMin = lines ? glm::min(linesMin, mn) : mn;
+        linesMax = lines ? glm::max(linesMax, mx) : mx;
+        lines = true;
+    };
     for (const Collider* c : engine.physics.colliders()) {
         if (!usable(*c) || c == carCollider) continue;
         const GameObject& o = c->gameObject();
@@ -168,8 +183,9 @@ void TrackView::draw(const Engine& engine, const GameObject& car, const Collider
         glm::vec3 mn, mx;
         colliderBounds(*c, mn, mx);
         if (!c->isTrigger) {
-            rasterise(mn, mx, mx.y <= bottom + kKerb ? TrackCell::Ground : TrackCell::Wall,
-                      kDefaultColor);
+            const bool ground = mx.y <= bottom + kKerb;
+            anyGround = anyGround || ground;
+            rasterise(mn, mx, ground ? TrackCell::Ground : TrackCell::Wall, kDefaultColor);
             continue;
         }
         if (o.getComponent<Coin>()) {
@@ -177,14 +193,23 @@ void TrackView::draw(const Engine& engine, const GameObject& car, const Collider
             if (!mesh || mesh->enabled) rasterise(mn, mx, TrackCell::Coin, kDefaultColor);
         } else if (o.getComponent<FinishCollider>()) {
             rasterise(mn, mx, TrackCell::Finish, kDefaultColor);
+            acrossTrack(o, mn, mx);
         } else if (o.getComponent<TimerTrigger>()) {
             rasterise(mn, mx, TrackCell::CountdownStart, kDefaultColor);
+            acrossTrack(o, mn, mx);
+        } else if (o.getComponent<ActiveWall>()) {
+            acrossTrack(o, mn, mx);
         } else if (o.getComponent<ResetCollider>() || o.getComponent<CoinResetCollider>()) {
             // Only the volumes beside the car, not those far below the track.
             if (mx.y >= carMin.y - 1.0f && mn.y <= carMax.y + 1.0f) {
                 rasterise(mn, mx, TrackCell::Danger, kDefaultColor);
             }
         }
+    }
+
+    if (!anyGround && lines) {
+        rasterise({linesMin.x, 0.0f, std::min(startZ, linesMin.z)}, {linesMax.x, 0.0f, linesMax.z},
+                  TrackCell::Ground, kDefaultColor);
     }
 
     // Walls without a collider of their own are drawn from their transform.

@@ -225,8 +225,8 @@ bool CarDriver::groundUnder(float bottom, float& top, bool& anyGround) const {
             continue;
         glm::vec3 omn, omx;
         colliderBounds(*c, omn, omx);
-        if (omx.y > bottom + stepHeight) continue;  // an obstacle, not ground
         anyGround = true;
+        if (omx.y > bottom + stepHeight) continue;  // an obstacle, not ground
         if (!overlapsXZ(mn, mx, omn, omx)) continue;
         if (!found || omx.y > top) top = omx.y;
         found = true;

@@ -11,7 +11,8 @@ namespace sd {
 // transform with speed, inertia and a steering response that depends on speed, on the level's
 // ground (non-trigger colliders under the car), blocked by raised obstacles (non-trigger colliders
 // taller than a kerb) and falling where there is no ground, so that leaving the track carries the
-// car into the reset volumes beside and below it. A level without any ground is driven flat.
+// car into the reset volumes beside and below it. A level without any non-trigger collider besides
+// the car's is driven flat, at the car's height.
 //
 // Lives on the car object whose collider (or a descendant's) carries the tag "CarCollider". It
 // moves in game time only: a paused or finished level (time scale 0) keeps the car still.
@@ -56,7 +57,7 @@ class CarDriver final : public Component {
     void move(const glm::vec3& delta);
     [[nodiscard]] bool blocked(const glm::vec3& oldMin, const glm::vec3& oldMax) const;
     // The highest ground top under the car's footprint within reach of its wheels, and whether
-    // the level has ground at all.
+    // the level has any solid collider at all.
     bool groundUnder(float bottom, float& top, bool& anyGround) const;
 
     Ref<Collider> body_;
