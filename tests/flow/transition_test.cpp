@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <stdexcept>
 #include <string>
 
 #include "profile/keys.hpp"
@@ -230,6 +231,18 @@ TEST_F(TransitionTest, DueInterstitialWithoutAServiceIsLoggedAndTheLoadGoesAhead
     EXPECT_EQ(times(kMissingAdService), 1);
     EXPECT_EQ(store.getInt(keys::contadorPlayerPref), 0);
     frames(1);
+    EXPECT_EQ(engine.activeSceneIndex(), kTo);
+}
+
+TEST_F(TransitionTest, AFailingInterstitialRequestDoesNotStopTheLoad) {
+    store.setInt(keys::contadorPlayerPref, 2);
+    Owner& o = owner();
+    o.startSequence(runTransition(
+        engine, {o.hasExecuted, &o.contador, 0, [] { throw std::runtime_error("no ad unit"); }},
+        {kTo, TransitionPlan::Extra::None, TransitionPlan::Pacing::Level}));
+    frames(61);
+    EXPECT_TRUE(engine.log().contains(
+        "The interstitial request failed: no ad unit; the scene load goes ahead"));
     EXPECT_EQ(engine.activeSceneIndex(), kTo);
 }
 

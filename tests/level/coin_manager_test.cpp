@@ -228,5 +228,36 @@ TEST_F(LoneCoinRun, ExtremeSceneLengthsNeitherOverflowNorShowNegativeTime) {
     EXPECT_TRUE(negative.gameOverCanvas->activeSelf());
 }
 
+TEST_F(LoneCoinRun, CoinCountStopsAtTheTopOfItsRange) {
+    CoinManager& run = build(1, 0);
+    run.coinSound = run.gameObject().addComponent<AudioSource>();
+    run.totalCoins = INT_MAX;
+    run.currentCoins = INT_MAX - 1;
+    run.AddCoin();
+    run.AddCoin();
+    EXPECT_EQ(run.currentCoins, INT_MAX);
+    EXPECT_TRUE(run.winGameCanvas->activeSelf());
+}
+
+TEST_F(LoneCoinRun, ACoinWithoutARunSaysSoAndPaysNothing) {
+    engine.registerScene(8, [](Scene& s) {
+        GameObject& coin = s.create("Coin");
+        coin.addComponent<MeshRenderer>();
+        coin.addComponent<Collider>().isTrigger = true;
+        coin.addComponent<Coin>();
+        GameObject& car = s.create("Car");
+        car.setTag("CarCollider");
+        car.addComponent<Collider>().center = {0.0f, 0.0f, 50.0f};
+    });
+    engine.startGame(8);
+    Coin& coin = *engine.findObjectOfType<Coin>();
+    engine.physics.queueEntry(*coin.coinCollider,
+                              *engine.findWithTag("CarCollider")->getComponent<Collider>());
+    engine.tick(1.0 / 60.0);
+    EXPECT_TRUE(engine.log().contains(
+        "Coin \"Coin\": no active CoinManager in the scene; the entry does nothing more"));
+    EXPECT_FALSE(store.hasKey(keys::MoneyAmount));
+}
+
 }  // namespace
 }  // namespace sd
