@@ -247,7 +247,7 @@ bool TerminalScreen::key(Engine& engine, const KeyEvent& ev) {
         return true;
     }
     if (ch && c == U'f') {
-        setFpsShown(engine, !engine.gui.showFrameRate);
+        setFpsShown(engine, engine.findObjectOfType<Fps>() == nullptr);
         return true;
     }
     if (driving(engine)) {
