@@ -218,7 +218,9 @@ Sequence GameController::loadScene2(int levelIndex) {
 void GameController::ShowIntersAd() {
     Engine& e = engine();
     e.audio.pauseAll();
-    askInterstitial(e);
+    // The service resumes the audio when its ad ends; with no service nothing would, and the menu
+    // (unlike a reloaded level) never resumes it at its start.
+    if (!askInterstitial(e)) e.audio.resumeAll();
 }
 
 void GameController::urlManager(const std::string& urlLink) {

@@ -21,6 +21,21 @@ std::string element(const char* field, int i) {
     return std::string("GameController.") + field + "[" + std::to_string(i) + "]";
 }
 
+// Stands in for the advertising service: it keeps the audio paused until its ad would end.
+class FakeAds final : public Component, public AdRequests {
+    SD_COMPONENT(FakeAds)
+  public:
+    int interstitials = 0;
+    int keyAds = 0;
+    void ShowInterstitialAd() override { ++interstitials; }
+    void ShowKeyRewardedAd() override { ++keyAds; }
+};
+
+const ClassInfo& FakeAds::classInfo() {
+    static const ClassInfo info{"FakeAds"};
+    return info;
+}
+
 class GameControllerTest : public LevelScene {
   protected:
     GameController& gc() { return only<GameController>(); }
@@ -289,6 +304,34 @@ TEST_F(GameControllerTest, MenuFromThePausedLevelRunsTimeAndAudioAgain) {
     frames(1);
     EXPECT_EQ(engine.activeSceneIndex(), kMenuScene);
     EXPECT_EQ(store.getInt(keys::contadorPlayerPref), 1);
+}
+
+TEST_F(GameControllerTest, InterstitialOnTheWayToTheMenuLeavesTheAudioRunningWithoutAService) {
+    // The menu never resumes the audio itself; with no service to do it, the request does.
+    store.setInt(keys::contadorPlayerPref, 2);
+    startLevel();
+    tap("GameController.pauseGame");
+    tap("GameController.goMenu(2)");
+    wait(1.1);
+    EXPECT_TRUE(logged(kMissingAdService));
+    EXPECT_EQ(engine.activeSceneIndex(), kMenuScene);
+    EXPECT_FALSE(engine.audio.paused);
+}
+
+TEST_F(GameControllerTest, AdRequestsReachTheLiveService) {
+    startLevel();
+    GameObject& object = engine.activeScene()->create("Ads");
+    object.setTag(std::string(kAdServiceTag));
+    FakeAds& ads = object.addComponent<FakeAds>();
+    GameController& controller = gc();
+    controller.ShowIntersAd();
+    EXPECT_EQ(ads.interstitials, 1);
+    EXPECT_TRUE(engine.audio.paused);  // until the service's ad ends
+    controller.KeyRewardAd();
+    EXPECT_EQ(ads.keyAds, 1);
+    EXPECT_EQ(controller.rewardedCounter, 1);
+    for (auto& indicator : controller.rewardFail) EXPECT_FALSE(indicator->activeSelf());
+    EXPECT_FALSE(logged(kMissingAdService));
 }
 
 TEST_F(GameControllerTest, PauseAndContinue) {
