@@ -131,6 +131,21 @@ TEST_F(Chest, WithoutAMenuControllerTheWonCarIsStillStoredAsOwned) {
     EXPECT_EQ(key(keys::KeyAmount), 0);
 }
 
+TEST_F(Chest, WithoutARewardDisplayThePaymentStandsAndIsLogged) {
+    startMenu();
+    frames();
+    engine->destroy(display().gameObject());
+    frames();
+    random.force(500'000);
+    tap("ChestManager.openChestButton");
+    EXPECT_EQ(key(keys::MoneyAmount), 50);
+    EXPECT_EQ(key(keys::KeyAmount), 0);
+    EXPECT_TRUE(
+        logged("No RewardDisplayManager in the scene: the reward (type 1, amount 50) is paid "
+               "but not shown"));
+    EXPECT_TRUE(logged("Random Number: 500000"));
+}
+
 TEST_F(Chest, TestAddKeyAddsToTheBalance) {
     startMenu();
     component<ChestManager>().TestAddKey(4);

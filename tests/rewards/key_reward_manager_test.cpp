@@ -99,6 +99,14 @@ TEST_F(FreeKey, AClockMovedBackLengthensTheWait) {
     frames();
     EXPECT_TRUE(waiting());
     EXPECT_EQ(text("KeyRewardManager.timerText"), "02:59:59");
+
+    // A claim stored thousands of years ahead: the wait saturates instead of overflowing.
+    store.setString(keys::LastClaimKeyTime,
+                    culture.format(*parseIso8601Utc("9999-12-31T23:59:59Z")));
+    startMenu();
+    EXPECT_EQ(freeKey().restOfTimer, 2147483647.0);
+    frames();
+    EXPECT_EQ(text("KeyRewardManager.timerText"), "596523:14:06");
 }
 
 TEST_F(FreeKey, AGermanClaimTimeReadsBackToTheSecondAndFailsCleanlyInEnglish) {
