@@ -105,6 +105,21 @@ inline constexpr std::array<FreeRoamMap, 1> kFreeRoamMaps = {{
 // is car number i + 1.
 inline constexpr int kCarCount = 28;
 
+// The suspension rig each car model carries: the heavy off-roaders have a stretch rig of arms,
+// springs and rods; the open-wheel racer aims its suspension at its wheels.
+enum class CarRig { None, Traction, Bolide };
+[[nodiscard]] constexpr CarRig carRig(int carIndex) {
+    switch (carIndex) {
+        case 3:
+        case 9:
+            return CarRig::Traction;
+        case 6:
+            return CarRig::Bolide;
+        default:
+            return CarRig::None;
+    }
+}
+
 // The camera's far clip distance: the scene's own, and those of CameraDistance 1 and 2.
 inline constexpr float kSceneViewDistance = 600.0f;
 inline constexpr int kViewDistance1 = 300;

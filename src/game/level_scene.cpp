@@ -1,5 +1,6 @@
 #include <string>
 
+#include "diagnostics/fps.hpp"
 #include "game/content.hpp"
 #include "game/level_content.hpp"
 #include "game/panel_switch.hpp"
@@ -16,6 +17,7 @@
 #include "platform/engine.hpp"
 #include "platform/physics.hpp"
 #include "rewards/mission_checker.hpp"
+#include "rig/rig_models.hpp"
 
 namespace sd {
 
@@ -284,6 +286,16 @@ void buildCars(Scene& scene, GameController& gc) {
             car.setTag(std::string(kCarColliderTag));
             Collider& body = car.addComponent<Collider>();
             body.size = {2.0f, 1.5f, 4.0f};
+            switch (lc::carRig(i)) {
+                case lc::CarRig::Traction:
+                    rig::buildTractionRig(scene, car);
+                    break;
+                case lc::CarRig::Bolide:
+                    rig::buildBolideRig(scene, car);
+                    break;
+                case lc::CarRig::None:
+                    break;
+            }
             cars.emplace_back(bind(car, "GameController", field, i));
         }
     }
@@ -316,6 +328,7 @@ void buildLevelScene(Scene& scene) {
     }
     buildFreeRoam(scene, gc, ui);
     buildCars(scene, gc);
+    addFpsOverlay(scene, engine.gui.showFrameRate);
 }
 
 }  // namespace sd
