@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "ads/admobpru.hpp"
+#include "ads/rate_manager.hpp"
+#include "ads/ui_manager.hpp"
 #include "game/ads_content.hpp"
 #include "game/rewards_content.hpp"
 #include "game/scenes.hpp"
@@ -32,23 +34,30 @@ class AdsGame : public ::testing::Test {
     SimulatedConsentService consent;
     std::unique_ptr<Engine> engine;
 
+    template <class T>
+    static bool holds(const Scene& scene) {
+        for (const auto& o : scene.objects()) {
+            if (o->getComponent<T>()) return true;
+        }
+        return false;
+    }
+
     static void registerScenes(Engine& e) {
+        // The content is added only where the shipped builders do not place it yet.
         e.registerScene(kBootScene, [](Scene& scene) {
             buildBootScene(scene);
-            buildAdService(scene);
+            if (!holds<Admobpru>(scene)) buildAdService(scene);
         });
         e.registerScene(kMenuScene, [](Scene& scene) {
             buildMenuScene(scene);
             GameObject* canvas = nullptr;
-            bool display = false;
             for (const auto& o : scene.objects()) {
                 if (o->name() == "MenuCanvas") canvas = o.get();
-                display = display || o->getComponent<RewardDisplayManager>() != nullptr;
             }
             if (!canvas) throw std::runtime_error("the menu scene has no MenuCanvas");
-            if (!display) buildRewardsContent(scene, *canvas);
-            buildAdsSettings(scene, *canvas);
-            buildRatePrompt(scene, *canvas);
+            if (!holds<RewardDisplayManager>(scene)) buildRewardsContent(scene, *canvas);
+            if (!holds<UIManager>(scene)) buildAdsSettings(scene, *canvas);
+            if (!holds<RateManager>(scene)) buildRatePrompt(scene, *canvas);
         });
         e.registerScene(kLevelScene, buildLevelScene);
     }
