@@ -59,9 +59,8 @@ Engine::Engine(Services services) : services_(services) {
 }
 
 Engine::~Engine() {
-    if (active_) unload(*active_);
-    if (persistent_) unload(*persistent_);
-    freeDestroyed();
+    if (active_) release(*active_);
+    if (persistent_) release(*persistent_);
 }
 
 template <class F>
@@ -71,6 +70,9 @@ void Engine::guarded(Component& component, const char* occasion, F&& body) {
     } catch (const std::exception& e) {
         log_.error(std::string("Exception in ") + component.info().name() + "." + occasion + ": " +
                    e.what() + "; the occasion was cut short and the game goes on");
+    } catch (...) {
+        log_.error(std::string("Unknown failure in ") + component.info().name() + "." + occasion +
+                   "; the occasion was cut short and the game goes on");
     }
 }
 
@@ -113,18 +115,26 @@ void Engine::applyLoad(int buildIndex) {
         log_.error("Scene " + std::to_string(buildIndex) + " is not in the build; nothing loaded");
         return;
     }
-    if (active_) {
-        unload(*active_);
-        freeDestroyed();
-    }
+    if (active_) release(*active_);
     active_ = std::make_unique<Scene>(*this, buildIndex);
     building_ = true;
     it->second(*active_);
     building_ = false;
-    auto& objects = active_->objects_;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        GameObject& o = *objects[i];
-        if (o.alive() && o.activeInHierarchy_ && !o.awakened_) awaken(o);
+    awakenBuilt();
+}
+
+void Engine::awakenBuilt() {
+    // An awake may move objects to the persistent scene (the ad service does), so walk a list taken
+    // before any awake runs. Objects the builder made persistent wake up here too.
+    std::vector<GameObject*> built;
+    for (Scene* scene : {active_.get(), persistent_.get()}) {
+        if (!scene) continue;
+        for (const auto& o : scene->objects_) {
+            if (!o->awakened_) built.push_back(o.get());
+        }
+    }
+    for (GameObject* o : built) {
+        if (o->alive() && o->activeInHierarchy_ && !o->awakened_) awaken(*o);
     }
 }
 
@@ -132,6 +142,13 @@ void Engine::unload(Scene& scene) {
     for (auto& object : scene.objects_) {
         if (object->alive() && !object->parent()) markDestroyed(*object);
     }
+}
+
+void Engine::release(Scene& scene) {
+    // Objects that onDestroy reactions build in a scene that is going go with it (Scene::create).
+    scene.closing_ = true;
+    unload(scene);
+    freeDestroyed();
 }
 
 void Engine::dontDestroyOnLoad(GameObject& object) {
@@ -142,28 +159,56 @@ void Engine::dontDestroyOnLoad(GameObject& object) {
         return;
     }
     if (!persistent_) persistent_ = std::make_unique<Scene>(*this, -1);
-    Scene& from = object.scene();
-    if (&from == persistent_.get()) return;
-    // Move the object and its descendants, keeping their scene order.
-    std::vector<std::unique_ptr<GameObject>> moved;
+    moveTree(object, *persistent_);
+}
+
+void Engine::moveTree(GameObject& root, Scene& to) {
+    Scene& from = root.scene();
+    if (&from == &to) return;
     auto isInTree = [&](const GameObject& o) {
         for (const GameObject* p = &o; p; p = p->parent()) {
-            if (p == &object) return true;
+            if (p == &root) return true;
         }
         return false;
     };
+    const std::size_t first = to.objects_.size();
     for (auto& o : from.objects_) {
-        if (isInTree(*o)) moved.push_back(std::move(o));
+        if (isInTree(*o)) to.objects_.push_back(std::move(o));
     }
     eraseIf(from.objects_, [](const auto& o) { return !o; });
-    for (auto& o : moved) {
-        o->scene_ = persistent_.get();
-        persistent_->objects_.push_back(std::move(o));
+    // Moved objects now come after every object already in `to`: renumber them, then restore the
+    // scene order of their classes' lists.
+    for (std::size_t i = first; i < to.objects_.size(); ++i) {
+        GameObject& o = *to.objects_[i];
+        o.scene_ = &to;
+        o.serial_ = ++nextSerial_;
+    }
+    auto less = [this](const Component* a, const Component* b) { return inSceneOrder(a, b); };
+    for (std::size_t i = first; i < to.objects_.size(); ++i) {
+        for (const auto& c : to.objects_[i]->components_) {
+            auto& list = byClass_[&c->info()];
+            std::sort(list.begin(), list.end(), less);
+        }
     }
 }
 
+bool Engine::inSceneOrder(const Component* a, const Component* b) const {
+    const GameObject& x = *a->object_;
+    const GameObject& y = *b->object_;
+    const bool xKept = x.scene_ == persistent_.get();
+    const bool yKept = y.scene_ == persistent_.get();
+    if (xKept != yKept) return yKept;  // persistent objects come last
+    if (x.serial_ != y.serial_) return x.serial_ < y.serial_;
+    return a->serial_ < b->serial_;
+}
+
 void Engine::registerComponent(Component& component) {
-    byClass_[&component.info()].push_back(&component);
+    component.serial_ = ++nextSerial_;
+    auto& list = byClass_[&component.info()];
+    list.insert(std::upper_bound(
+                    list.begin(), list.end(), &component,
+                    [this](const Component* a, const Component* b) { return inSceneOrder(a, b); }),
+                &component);
 }
 
 void Engine::awaken(GameObject& object) {
@@ -227,12 +272,19 @@ void Engine::tick(double unscaledSeconds) {
     runStarts();
 
     if (time.timeScale > 0.0f) {
-        for (const auto& [trigger, body] : physics.step()) {
-            if (!trigger->alive() || !body->alive()) continue;
+        // By index: a reaction may make the physics forget a collider. An earlier reaction may
+        // also switch a later trigger off; a switched-off trigger hears nothing.
+        const auto& entries = physics.step();
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const auto [trigger, body] = entries[i];
             GameObject& object = trigger->gameObject();
             for (std::size_t k = 0; k < object.components_.size(); ++k) {
+                if (!trigger->alive() || !trigger->enabled || !object.activeInHierarchy_ ||
+                    !body->alive()) {
+                    break;
+                }
                 Component& c = *object.components_[k];
-                if (!c.alive() || !c.hooks_->triggerEnter || !object.activeInHierarchy_) continue;
+                if (!c.alive() || !c.hooks_->triggerEnter) continue;
                 guarded(c, "onTriggerEnter", [&] { c.hooks_->triggerEnter(c, *body); });
             }
         }
@@ -320,10 +372,12 @@ void Engine::runSequences() {
             waiting_[i].handle = {};  // the owner's destruction frees the coroutine
             continue;
         }
+        // A wait asked for in this frame ends in a later one, even a wait of zero seconds.
+        if (time.frameCount <= w.frame) continue;
         bool due = false;
         switch (w.kind) {
             case WaitKind::NextFrame:
-                due = time.frameCount > w.frame;
+                due = true;
                 break;
             case WaitKind::GameSeconds:
                 due = time.time + kTimeEpsilon >= w.due;
@@ -348,7 +402,7 @@ void Engine::runSequences() {
             scheduled_[i].operation = nullptr;
             continue;
         }
-        if (time.time + kTimeEpsilon < s.due) continue;
+        if (time.frameCount <= s.frame || time.time + kTimeEpsilon < s.due) continue;
         scheduled_[i].operation = nullptr;
         call(*s.owner, *s.operation, OpArg::none());
     }
@@ -362,7 +416,7 @@ void Engine::invoke(Component& owner, std::string_view name, double seconds) {
                    " without arguments; the scheduled call is dropped");
         return;
     }
-    scheduled_.push_back({&owner, op, time.time + seconds});
+    scheduled_.push_back({&owner, op, time.time + seconds, time.frameCount});
 }
 
 void Engine::destroy(GameObject& object) {
@@ -381,29 +435,34 @@ void Engine::markDestroyed(GameObject& object) {
     doomedObjects_.push_back(&object);
 }
 
+void Engine::farewell(Component& c) {
+    if (c.farewellDone_) return;
+    c.farewellDone_ = true;
+    if (c.awakened_ && c.hooks_->destroyed) {
+        guarded(c, "onDestroy", [&] { c.hooks_->destroyed(c); });
+    }
+}
+
+void Engine::farewell(GameObject& object) {
+    for (std::size_t i = 0; i < object.components_.size(); ++i) farewell(*object.components_[i]);
+    for (std::size_t i = 0; i < object.transform_.children_.size(); ++i) {
+        farewell(object.transform_.children_[i]->gameObject());
+    }
+}
+
 void Engine::freeDestroyed() {
     if (doomedObjects_.empty() && doomedComponents_.empty()) return;
 
-    // Collect every doomed object, descendants included, while the hierarchy is intact.
-    std::vector<GameObject*> objects;
-    for (GameObject* root : doomedObjects_) {
-        std::vector<GameObject*> stack{root};
-        while (!stack.empty()) {
-            GameObject* o = stack.back();
-            stack.pop_back();
-            objects.push_back(o);
-            for (Transform* child : o->transform_.children_) stack.push_back(&child->gameObject());
+    // Every doomed component hears onDestroy once, before anything is freed. A reaction may
+    // destroy more; those join this round, so walk by index.
+    std::size_t objectsSeen = 0;
+    std::size_t componentsSeen = 0;
+    while (objectsSeen < doomedObjects_.size() || componentsSeen < doomedComponents_.size()) {
+        while (objectsSeen < doomedObjects_.size()) farewell(*doomedObjects_[objectsSeen++]);
+        while (componentsSeen < doomedComponents_.size()) {
+            farewell(*doomedComponents_[componentsSeen++]);
         }
     }
-    auto destroyedHook = [&](Component& c) {
-        if (c.awakened_ && c.hooks_->destroyed) {
-            guarded(c, "onDestroy", [&] { c.hooks_->destroyed(c); });
-        }
-    };
-    for (GameObject* o : objects) {
-        for (auto& c : o->components_) destroyedHook(*c);
-    }
-    for (Component* c : doomedComponents_) destroyedHook(*c);
 
     auto dead = [](const Component* c) { return !c->alive(); };
     eraseIf(pendingStart_, dead);
@@ -455,8 +514,12 @@ const ClassInfo* Engine::classNamed(std::string_view name) const {
 }
 
 GameObject* Engine::findWithTag(std::string_view tag) const {
-    for (GameObject* o : liveObjects()) {
-        if (o->activeInHierarchy() && o->compareTag(tag)) return o;
+    // Components search at the moment of use, every frame perhaps: no list is built.
+    for (const Scene* scene : {active_.get(), persistent_.get()}) {
+        if (!scene) continue;
+        for (const auto& o : scene->objects_) {
+            if (o->alive() && o->activeInHierarchy() && o->compareTag(tag)) return o.get();
+        }
     }
     return nullptr;
 }

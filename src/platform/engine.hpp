@@ -73,7 +73,7 @@ class Engine {
         return static_cast<T*>(findActive(T::classInfo()));
     }
     [[nodiscard]] Component* findActive(const ClassInfo& info) const;
-    // Live components of a class in scene order, active or not.
+    // Live components of a class in scene order (persistent objects last), active or not.
     [[nodiscard]] const std::vector<Component*>& componentsOf(const ClassInfo& info) const;
     [[nodiscard]] const ClassInfo* classNamed(std::string_view name) const;
     [[nodiscard]] GameObject* findWithTag(std::string_view tag) const;
@@ -119,10 +119,13 @@ class Engine {
         Component* owner;
         const Operation* operation;
         double due;
+        std::uint64_t frame;  // asked for in this frame: due at the earliest in the next
     };
 
     void applyLoad(int buildIndex);
     void unload(Scene& scene);
+    void release(Scene& scene);
+    void awakenBuilt();
     void awaken(GameObject& object);
     void awakenComponent(Component& component);
     void addToFrameLists(Component& component);
@@ -135,6 +138,11 @@ class Engine {
     void invoke(Component& owner, std::string_view name, double seconds);
     void markDestroyed(GameObject& object);
     void freeDestroyed();
+    void farewell(GameObject& object);
+    void farewell(Component& component);
+    // Moves `root` and its descendants to the end of `to`, keeping their order.
+    void moveTree(GameObject& root, Scene& to);
+    [[nodiscard]] bool inSceneOrder(const Component* a, const Component* b) const;
     template <class F>
     void guarded(Component& component, const char* occasion, F&& body);
 
@@ -156,6 +164,7 @@ class Engine {
     std::uint64_t asyncReadyFrame_ = 0;
     bool quitRequested_ = false;
     bool building_ = false;
+    std::uint64_t nextSerial_ = 0;  // creation order of objects and components
 
     std::vector<Component*> pendingStart_;
     std::vector<Component*> updaters_;

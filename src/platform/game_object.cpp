@@ -36,7 +36,22 @@ void GameObject::setActive(bool active) {
 
 void GameObject::setParent(GameObject* parent) {
     if (!alive()) return;
+    Engine& e = engine();
+    if (parent && !parent->alive()) {
+        e.log().error("\"" + name_ + "\" cannot be placed under \"" + parent->name_ +
+                      "\", which is destroyed; it stays where it was");
+        return;
+    }
+    for (const GameObject* p = parent; p; p = p->parent()) {
+        if (p == this) {
+            e.log().error("\"" + name_ + "\" cannot be placed under \"" + parent->name_ +
+                          "\", its own descendant; it stays where it was");
+            return;
+        }
+    }
     transform_.setParent(parent ? &parent->transform_ : nullptr);
+    // A child lives in its root's scene: it is unloaded, or kept alive, with it.
+    if (parent && &parent->scene() != scene_) e.moveTree(*this, parent->scene());
     GameObject* p = this->parent();
     refreshHierarchy(p ? p->activeInHierarchy_ : true);
 }
@@ -46,7 +61,8 @@ void GameObject::refreshHierarchy(bool parentActive) {
     if (now == activeInHierarchy_) return;  // nothing changes below
     activeInHierarchy_ = now;
     Engine& e = engine();
-    if (now && !awakened_ && !e.building_) e.awaken(*this);
+    // Components added while the object was hidden awake now (awaken skips those already awake).
+    if (now && !e.building_) e.awaken(*this);
     // A reaction may re-parent children; walk by index over the live list.
     for (std::size_t i = 0; i < transform_.children_.size(); ++i) {
         transform_.children_[i]->gameObject().refreshHierarchy(activeInHierarchy_);
@@ -58,6 +74,7 @@ void GameObject::attach(std::unique_ptr<Component> component, const Hooks* hooks
     c.object_ = this;
     c.hooks_ = hooks;
     components_.push_back(std::move(component));
+    if (!alive()) c.markDead();  // added to a destroyed object: it goes with it
     Engine& e = engine();
     e.registerComponent(c);
     if (awakened_ && activeInHierarchy_ && !e.building_) e.awakenComponent(c);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,7 +40,9 @@ class GameObject final : public Object {
 
     [[nodiscard]] Transform& transform() { return transform_; }
     [[nodiscard]] const Transform& transform() const { return transform_; }
-    // Re-parents keeping the world position and rotation; the activity follows the new parent.
+    // Re-parents keeping the world position and rotation; the activity follows the new parent, and
+    // the object goes with its new root's scene (under a persistent object it survives loads).
+    // A destroyed parent or one of its own descendants is refused and logged.
     void setParent(GameObject* parent);
     [[nodiscard]] GameObject* parent() const;
 
@@ -82,6 +85,7 @@ class GameObject final : public Object {
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool awakened_ = false;
+    std::uint64_t serial_ = 0;  // place in its scene's order
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;
 };

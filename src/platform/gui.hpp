@@ -43,6 +43,7 @@ class GuiRecorder {
         c.rect = rect;
         c.texture.assign(texture);
         c.text.clear();
+        c.fontSize = 0;
     }
     void label(const glm::vec4& rect, std::string_view text) {
         Command& c = next();

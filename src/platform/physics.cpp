@@ -21,6 +21,12 @@ void Collider::onDestroy() {
     engine().physics.forget(this);
 }
 
+// A collider that never woke (its object was built inactive) hears no onDestroy, yet a queued
+// entry may name it.
+Collider::~Collider() {
+    engine().physics.forget(this);
+}
+
 namespace {
 
 // World-space box of a collider: centre and half extents, scaled by every ancestor's scale.

@@ -21,6 +21,8 @@ class Collider final : public Component {
     bool isTrigger = false;
     bool enabled = true;
 
+    ~Collider() override;
+
     [[nodiscard]] bool overlaps(const Collider& other) const;
 
   private:

@@ -7,6 +7,18 @@ namespace sd {
 GameObject& Scene::create(std::string name, GameObject* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject& object = *objects_.back();
+    object.serial_ = ++engine_.nextSerial_;
+    if (parent && !parent->alive()) {
+        engine_.log().error("\"" + object.name() + "\" cannot be created under \"" +
+                            parent->name() + "\", which is destroyed; it is created at the root");
+        parent = nullptr;
+    }
+    if (closing_) {
+        engine_.log().error("\"" + object.name() +
+                            "\" was created while its scene unloads; it goes with the scene");
+        engine_.markDestroyed(object);
+        return object;
+    }
     if (parent) {
         // A new object takes its place under the parent as given, not keeping a world position.
         object.transform_.parent_ = &parent->transform_;
@@ -14,6 +26,8 @@ GameObject& Scene::create(std::string name, GameObject* parent) {
         object.activeInHierarchy_ = parent->activeInHierarchy_;
     }
     if (object.activeInHierarchy_ && !engine_.building_) object.awakened_ = true;
+    // A child lives in its root's scene.
+    if (parent && &parent->scene() != this) engine_.moveTree(object, parent->scene());
     return object;
 }
 

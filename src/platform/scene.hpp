@@ -21,7 +21,8 @@ class Scene {
     [[nodiscard]] int buildIndex() const { return buildIndex_; }
     [[nodiscard]] Engine& engine() const { return engine_; }
 
-    // Creates an object of this scene, at the root or under `parent`.
+    // Creates an object at the root of this scene or under `parent` (and then in the parent's
+    // scene). A destroyed parent is refused and logged: the object is made at the root.
     GameObject& create(std::string name, GameObject* parent = nullptr);
     [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& objects() const {
         return objects_;
@@ -31,6 +32,7 @@ class Scene {
     friend class Engine;
     Engine& engine_;
     int buildIndex_;
+    bool closing_ = false;  // being unloaded: what is built now goes with it
     std::vector<std::unique_ptr<GameObject>> objects_;
 };
 

@@ -36,7 +36,10 @@ bool isWebAddress(std::string_view url) {
     } else {
         return false;
     }
-    if (rest.empty() || rest.front() == '/') return false;
+    // No host: nothing left, or the path, query or fragment at once.
+    if (rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#') {
+        return false;
+    }
     for (unsigned char c : url) {
         if (c <= 0x20 || c == 0x7f) return false;
     }

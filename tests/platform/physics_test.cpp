@@ -1,0 +1,191 @@
+#include "platform/physics.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine.hpp"
+
+namespace sd {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// Counts the entries into its object's trigger, and may react to them.
+class Volume final : public Component {
+    SD_COMPONENT(Volume)
+  public:
+    int entries = 0;
+    std::string lastTag;
+    std::vector<Ref<Collider>> disableOnEntry;
+
+  private:
+    void onTriggerEnter(Collider& other) {
+        ++entries;
+        lastTag = other.gameObject().tag();
+        for (auto& c : disableOnEntry) c->enabled = false;
+    }
+};
+
+const ClassInfo& Volume::classInfo() {
+    static const ClassInfo info{"Volume"};
+    return info;
+}
+
+class PhysicsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine.registerScene(0, [this](Scene& s) {
+            GameObject& car = s.create("Car");
+            car.setTag("CarCollider");
+            car.transform().localPosition = {-10.0f, 0.0f, 0.0f};
+            this->car = &car.addComponent<Collider>();
+            finish = &trigger(s, "Finish", {0.0f, 0.0f, 0.0f});
+            wall = &trigger(s, "Wall", {0.0f, 0.0f, 20.0f});
+        });
+        engine.startGame(0);
+    }
+    Volume& trigger(Scene& s, const char* name, glm::vec3 at) {
+        GameObject& o = s.create(name);
+        o.transform().localPosition = at;
+        Collider& c = o.addComponent<Collider>();
+        c.isTrigger = true;
+        c.size = glm::vec3(2.0f);
+        return o.addComponent<Volume>();
+    }
+    Collider& colliderOf(Volume& v) { return *v.gameObject().getComponent<Collider>(); }
+    void moveCar(glm::vec3 to) { car->gameObject().transform().localPosition = to; }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine.tick(kFrame);
+    }
+
+    Engine engine;
+    Collider* car = nullptr;
+    Volume* finish = nullptr;
+    Volume* wall = nullptr;
+};
+
+TEST_F(PhysicsTest, EntryIsReportedOnceWhenTheCarBeginsToOverlap) {
+    frames(3);
+    EXPECT_EQ(finish->entries, 0);
+    moveCar({1.2f, 0.0f, 0.0f});  // boxes of 1 and 2 touch within 1.5
+    frames(1);
+    EXPECT_EQ(finish->entries, 1);
+    EXPECT_EQ(finish->lastTag, "CarCollider");
+    frames(30);
+    EXPECT_EQ(finish->entries, 1);
+    moveCar({5.0f, 0.0f, 0.0f});
+    frames(1);
+    moveCar({0.0f, 0.0f, 0.0f});
+    frames(1);
+    EXPECT_EQ(finish->entries, 2);
+    EXPECT_EQ(wall->entries, 0);
+}
+
+TEST_F(PhysicsTest, NoEntryWhileTheTriggerIsDisabledOrInactive) {
+    colliderOf(*finish).enabled = false;
+    wall->gameObject().setActive(false);
+    for (glm::vec3 at : {glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 20.0f)}) {
+        moveCar(at);
+        frames(5);
+        moveCar({-10.0f, 0.0f, 0.0f});
+        frames(1);
+    }
+    engine.physics.queueEntry(colliderOf(*finish), *car);
+    engine.physics.queueEntry(colliderOf(*wall), *car);
+    frames(2);
+    EXPECT_EQ(finish->entries, 0);
+    EXPECT_EQ(wall->entries, 0);
+
+    // A disabled car collider enters nothing either.
+    colliderOf(*finish).enabled = true;
+    car->enabled = false;
+    moveCar(glm::vec3(0.0f));
+    frames(2);
+    EXPECT_EQ(finish->entries, 0);
+    car->enabled = true;
+    frames(1);
+    EXPECT_EQ(finish->entries, 1);
+}
+
+TEST_F(PhysicsTest, QueuedEntryWaitsForTheNextStepAndNotAtTimeScaleZero) {
+    engine.time.timeScale = 0.0f;
+    engine.physics.queueEntry(colliderOf(*wall), *car);
+    moveCar(glm::vec3(0.0f));
+    frames(10);
+    EXPECT_EQ(wall->entries, 0);
+    EXPECT_EQ(finish->entries, 0);
+    engine.time.timeScale = 1.0f;
+    frames(1);
+    EXPECT_EQ(wall->entries, 1);
+    EXPECT_EQ(finish->entries, 1);
+    // A forced entry counts wherever the car is; with a natural one in the same step, once.
+    engine.physics.queueEntry(colliderOf(*finish), *car);
+    moveCar({9.0f, 0.0f, 0.0f});
+    frames(1);
+    moveCar(glm::vec3(0.0f));
+    engine.physics.queueEntry(colliderOf(*finish), *car);
+    frames(1);
+    EXPECT_EQ(finish->entries, 3);
+    frames(5);
+    EXPECT_EQ(finish->entries, 3);
+    EXPECT_EQ(wall->entries, 1);
+}
+
+// The finish turns off the wall's volume in the same step in which the car touches both: the wall
+// hears nothing once its collider is off.
+TEST_F(PhysicsTest, TriggerDisabledByAnEarlierEntryOfTheSameStepIsNotCalled) {
+    finish->disableOnEntry.push_back(colliderOf(*wall));
+    engine.physics.queueEntry(colliderOf(*finish), *car);
+    engine.physics.queueEntry(colliderOf(*wall), *car);
+    frames(1);
+    EXPECT_EQ(finish->entries, 1);
+    EXPECT_EQ(wall->entries, 0);
+}
+
+TEST_F(PhysicsTest, VolumesFollowTheirObjectsScale) {
+    GameObject& parent = engine.activeScene()->create("Big");
+    parent.transform().localScale = glm::vec3(4.0f);
+    finish->gameObject().setParent(&parent);
+    moveCar({4.4f, 0.0f, 0.0f});  // half extents 4 and 0.5
+    frames(1);
+    EXPECT_EQ(finish->entries, 1);
+    parent.transform().localScale = glm::vec3(1.0f);
+    moveCar({-10.0f, 0.0f, 0.0f});
+    frames(1);
+    moveCar({4.4f, 0.0f, 0.0f});
+    frames(1);
+    EXPECT_EQ(finish->entries, 1);
+}
+
+// A trigger or car destroyed with an entry queued or an overlap under way is forgotten: the next
+// step never reaches it. Holds for a trigger that never woke up (its object built inactive) too.
+TEST_F(PhysicsTest, DestroyedCollidersAreForgotten) {
+    GameObject& asleep = engine.activeScene()->create("Asleep");
+    asleep.setActive(false);
+    Collider& sleeping = asleep.addComponent<Collider>();
+    sleeping.isTrigger = true;
+    asleep.addComponent<Volume>();
+    Ref<Volume> gone = wall;
+
+    engine.time.timeScale = 0.0f;  // the queue is kept until the next step
+    engine.physics.queueEntry(sleeping, *car);
+    engine.physics.queueEntry(colliderOf(*wall), *car);
+    engine.destroy(asleep);
+    engine.destroy(wall->gameObject());
+    frames(1);
+    EXPECT_FALSE(gone);
+    engine.time.timeScale = 1.0f;
+    moveCar(glm::vec3(0.0f));
+    frames(1);
+    EXPECT_EQ(finish->entries, 1);
+
+    engine.destroy(car->gameObject());
+    frames(2);
+    EXPECT_EQ(engine.physics.colliders().size(), 1u);
+    EXPECT_EQ(finish->entries, 1);
+}
+
+}  // namespace
+}  // namespace sd

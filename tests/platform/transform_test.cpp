@@ -1,0 +1,159 @@
+#include "platform/transform.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/engine.hpp"
+
+namespace sd {
+namespace {
+
+constexpr float kTolerance = 1e-4f;
+
+void expectNear(const glm::vec3& a, const glm::vec3& b, const std::string& what) {
+    EXPECT_NEAR(a.x, b.x, kTolerance) << what;
+    EXPECT_NEAR(a.y, b.y, kTolerance) << what;
+    EXPECT_NEAR(a.z, b.z, kTolerance) << what;
+}
+
+// Same rotation (q and -q are one rotation).
+void expectSameRotation(const glm::quat& a, const glm::quat& b, const std::string& what) {
+    EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, kTolerance) << what;
+}
+
+glm::quat turn(float degrees, const glm::vec3& axis) {
+    return glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+}
+
+class TransformTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine.registerScene(0, [](Scene&) {});
+        engine.startGame(0);
+    }
+    GameObject& make(const char* name, glm::vec3 position = glm::vec3(0.0f),
+                     glm::quat rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
+                     glm::vec3 scale = glm::vec3(1.0f)) {
+        GameObject& o = engine.activeScene()->create(name);
+        o.transform().localPosition = position;
+        o.transform().localRotation = rotation;
+        o.transform().localScale = scale;
+        return o;
+    }
+
+    Engine engine;
+};
+
+TEST_F(TransformTest, WorldPlacementFollowsTheParentChain) {
+    GameObject& root = make("Root", {10.0f, 0.0f, 0.0f}, turn(90.0f, {0, 1, 0}), glm::vec3(2.0f));
+    GameObject& child = engine.activeScene()->create("Child", &root);
+    child.transform().localPosition = {0.0f, 0.0f, 1.0f};
+    // +z turned a quarter about +y is +x; twice as far by the parent's scale.
+    expectNear(child.transform().position(), {12.0f, 0.0f, 0.0f}, "position");
+    expectNear(child.transform().forward(), {1.0f, 0.0f, 0.0f}, "forward");
+    expectNear(child.transform().up(), {0.0f, 1.0f, 0.0f}, "up");
+    expectNear(child.transform().right(), {0.0f, 0.0f, -1.0f}, "right");
+
+    child.transform().setPosition({0.0f, 4.0f, 0.0f});
+    expectNear(child.transform().position(), {0.0f, 4.0f, 0.0f}, "set world position");
+    child.transform().setRotation(turn(30.0f, {1, 0, 0}));
+    expectSameRotation(child.transform().rotation(), turn(30.0f, {1, 0, 0}), "set world rotation");
+}
+
+TEST_F(TransformTest, ReparentingKeepsTheWorldPositionAndRotation) {
+    struct Case {
+        const char* what;
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+    };
+    const std::vector<Case> parents = {
+        {"translated", {1.0f, 2.0f, 3.0f}, turn(0.0f, {0, 1, 0}), glm::vec3(1.0f)},
+        {"rotated", {0.0f, 0.0f, 0.0f}, turn(90.0f, {0, 1, 0}), glm::vec3(1.0f)},
+        {"scaled", {0.0f, 0.0f, 0.0f}, turn(0.0f, {0, 1, 0}), glm::vec3(2.0f, 3.0f, 0.5f)},
+        {"all three", {-4.0f, 1.5f, 7.0f}, turn(37.0f, {1, 2, 3}), glm::vec3(2.5f)},
+    };
+    for (const auto& p : parents) {
+        GameObject& parent = make("Parent", p.position, p.rotation, p.scale);
+        GameObject& other =
+            make("Other", {3.0f, -1.0f, 2.0f}, turn(-60.0f, {0, 0, 1}), glm::vec3(0.5f));
+        GameObject& node = make("Node", {5.0f, 1.0f, -2.0f}, turn(45.0f, {0, 1, 1}));
+        const glm::vec3 world = node.transform().position();
+        const glm::quat rotation = node.transform().rotation();
+
+        node.setParent(&parent);
+        expectNear(node.transform().position(), world, std::string(p.what) + ": under parent");
+        expectSameRotation(node.transform().rotation(), rotation, p.what);
+        EXPECT_EQ(parent.transform().childCount(), 1u);
+        EXPECT_EQ(&parent.transform().child(0), &node.transform());
+
+        node.setParent(&other);
+        expectNear(node.transform().position(), world, std::string(p.what) + ": moved across");
+        expectSameRotation(node.transform().rotation(), rotation, p.what);
+        EXPECT_EQ(parent.transform().childCount(), 0u);
+
+        node.setParent(nullptr);
+        expectNear(node.transform().position(), world, std::string(p.what) + ": back at root");
+        expectNear(node.transform().localPosition, world, std::string(p.what) + ": local is world");
+        EXPECT_EQ(node.parent(), nullptr);
+        for (GameObject* o : {&parent, &other, &node}) engine.destroy(*o);
+        engine.tick(1.0 / 60.0);
+    }
+}
+
+TEST_F(TransformTest, ChildrenKeepTheirOrder) {
+    GameObject& parent = make("Parent");
+    GameObject& a = make("A");
+    GameObject& b = make("B");
+    GameObject& c = make("C");
+    for (GameObject* o : {&b, &a, &c}) o->setParent(&parent);
+    ASSERT_EQ(parent.transform().childCount(), 3u);
+    EXPECT_EQ(&parent.transform().child(0).gameObject(), &b);
+    EXPECT_EQ(&parent.transform().child(1).gameObject(), &a);
+    EXPECT_EQ(&parent.transform().child(2).gameObject(), &c);
+    a.setParent(nullptr);
+    EXPECT_EQ(&parent.transform().child(1).gameObject(), &c);
+    EXPECT_THROW((void)parent.transform().child(2), std::out_of_range);
+}
+
+// A node under its own descendant, or under an object already destroyed, would leave the tree
+// broken; both are refused with a message.
+TEST_F(TransformTest, ImpossibleParentsAreRefusedAndLogged) {
+    GameObject& root = make("Root");
+    GameObject& child = make("Child");
+    child.setParent(&root);
+    root.setParent(&child);
+    EXPECT_EQ(root.parent(), nullptr);
+    EXPECT_TRUE(engine.log().contains(
+        "\"Root\" cannot be placed under \"Child\", its own descendant; it stays where it was"));
+
+    GameObject& doomed = make("Doomed");
+    GameObject& orphan = make("Orphan");
+    engine.destroy(doomed);
+    orphan.setParent(&doomed);
+    EXPECT_EQ(orphan.parent(), nullptr);
+    EXPECT_TRUE(engine.log().contains(
+        "\"Orphan\" cannot be placed under \"Doomed\", which is destroyed; it stays where it was"));
+    engine.tick(1.0 / 60.0);
+    EXPECT_TRUE(orphan.alive());
+    EXPECT_EQ(orphan.transform().position(), glm::vec3(0.0f));
+}
+
+TEST_F(TransformTest, ActivityFollowsTheNewParent) {
+    GameObject& hidden = make("Hidden");
+    hidden.setActive(false);
+    GameObject& node = make("Node");
+    node.setParent(&hidden);
+    EXPECT_TRUE(node.activeSelf());
+    EXPECT_FALSE(node.activeInHierarchy());
+    node.setParent(nullptr);
+    EXPECT_TRUE(node.activeInHierarchy());
+}
+
+}  // namespace
+}  // namespace sd

@@ -1,0 +1,152 @@
+#include "platform/ui.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine.hpp"
+
+namespace sd {
+namespace {
+
+// The operations a button can call, writing what they got.
+class Target final : public Component {
+    SD_COMPONENT(Target)
+  public:
+    std::vector<std::string> calls;
+    Ref<GameObject> missing;
+
+    void Plain() { calls.push_back("Plain"); }
+    void Numbered(int n) { calls.push_back("Numbered " + std::to_string(n)); }
+    void Named(const std::string& s) { calls.push_back("Named " + s); }
+    void Broken() {
+        calls.push_back("Broken");
+        missing->setActive(false);
+    }
+    void Load(int index) {
+        engine().loadScene(index);
+        calls.push_back("Load " + std::to_string(gameObject().scene().buildIndex()));
+    }
+};
+
+const ClassInfo& Target::classInfo() {
+    static const ClassInfo info{
+        "Target",
+        {
+            Operation::of("Plain", &Target::Plain),
+            Operation::of("Numbered", &Target::Numbered),
+            Operation::of("Named", &Target::Named),
+            Operation::of("Broken", &Target::Broken),
+            Operation::of("Load", &Target::Load),
+            Operation::rowInt<Target>("Row", [](Target& t, int n) { t.Numbered(n * 10); }),
+        }};
+    return info;
+}
+
+class ButtonTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine.registerScene(0, [this](Scene& s) {
+            target = &s.create("Controller").addComponent<Target>();
+            panel = &s.create("Panel");
+            button = &s.create("PlayButton", panel).addComponent<Button>();
+        });
+        engine.registerScene(1, [](Scene& s) { s.create("Next"); });
+        engine.startGame(0);
+    }
+    bool logged(const std::string& line) { return engine.log().contains(line); }
+
+    Engine engine;
+    Target* target = nullptr;
+    GameObject* panel = nullptr;
+    Button* button = nullptr;
+};
+
+TEST_F(ButtonTest, ClickRunsItsActionsInOrderAndNamesTheButton) {
+    button->addClick(*target, "Named", OpArg::of(std::string("https://example.org/a")));
+    button->addClick(*target, "Plain");
+    button->addClick(*target, "Numbered", OpArg::of(3));
+    button->addClick(*target, "Row", OpArg::of(-2));
+    button->click();
+    EXPECT_EQ(target->calls, (std::vector<std::string>{"Named https://example.org/a", "Plain",
+                                                       "Numbered 3", "Numbered -20"}));
+    const GameObject& o = button->gameObject();
+    for (const char* name : {"PlayButton", "Target.Named(https://example.org/a)", "Target.Plain",
+                             "Target.Numbered(3)", "Target.Row(-2)"}) {
+        EXPECT_TRUE(o.hasName(name)) << name;
+    }
+    EXPECT_FALSE(o.hasName("Target.Numbered"));
+}
+
+TEST_F(ButtonTest, UnknownOperationIsLoggedWithTheObjectAndLeftOut) {
+    button->addClick(*target, "Plai");
+    button->addClick(*target, "Numbered");  // needs an int
+    button->addClick(*target, "Plain", OpArg::of(1));
+    button->addClick(*target, "Plain");
+    EXPECT_EQ(button->clicks().size(), 1u);
+    EXPECT_TRUE(
+        logged("Button \"PlayButton\": Target has no operation Plai; the click action is "
+               "left out"));
+    EXPECT_TRUE(
+        logged("Button \"PlayButton\": Target has no operation Numbered with that "
+               "argument; the click action is left out"));
+    EXPECT_TRUE(
+        logged("Button \"PlayButton\": Target has no operation Plain with that argument; "
+               "the click action is left out"));
+    button->click();
+    EXPECT_EQ(target->calls, (std::vector<std::string>{"Plain"}));
+    EXPECT_FALSE(button->gameObject().hasName("Target.Plai"));
+}
+
+TEST_F(ButtonTest, PressableFollowsVisibilityAndInteractable) {
+    struct Case {
+        bool panelActive;
+        bool buttonActive;
+        bool interactable;
+        bool pressable;
+    };
+    const std::vector<Case> cases = {
+        {true, true, true, true},   {true, true, false, false},   {true, false, true, false},
+        {false, true, true, false}, {false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        panel->setActive(c.panelActive);
+        button->gameObject().setActive(c.buttonActive);
+        button->interactable = c.interactable;
+        EXPECT_EQ(button->pressable(), c.pressable)
+            << c.panelActive << c.buttonActive << c.interactable;
+    }
+    panel->setActive(true);
+    button->gameObject().setActive(true);
+    button->interactable = true;
+    engine.destroy(button->gameObject());
+    EXPECT_FALSE(button->pressable());
+}
+
+// A failing action is logged and the next one still runs; a destroyed target is passed over; a
+// scene load from an action waits for the next frame.
+TEST_F(ButtonTest, EachActionIsItsOwnOccasion) {
+    Target& other = engine.activeScene()->create("Other").addComponent<Target>();
+    button->addClick(*target, "Broken");
+    button->addClick(other, "Plain");
+    button->addClick(*target, "Load", OpArg::of(1));
+    button->addClick(*target, "Plain");
+    button->click();
+    EXPECT_EQ(target->calls, (std::vector<std::string>{"Broken", "Load 0", "Plain"}));
+    EXPECT_EQ(other.calls, (std::vector<std::string>{"Plain"}));
+    EXPECT_TRUE(
+        logged("Exception in Target.Broken: Object reference not set to an instance of an "
+               "object; the occasion was cut short and the game goes on"));
+    EXPECT_EQ(engine.activeSceneIndex(), 0);
+
+    engine.destroy(other);
+    button->click();
+    EXPECT_EQ(other.calls.size(), 1u);
+    EXPECT_EQ(target->calls.size(), 6u);
+    engine.tick(1.0 / 60.0);
+    EXPECT_EQ(engine.activeSceneIndex(), 1);
+}
+
+}  // namespace
+}  // namespace sd
