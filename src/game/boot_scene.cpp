@@ -1,4 +1,5 @@
 #include "flow/loading.hpp"
+#include "game/ads_content.hpp"
 #include "game/content.hpp"
 #include "game/scenes.hpp"
 
@@ -29,6 +30,9 @@ void buildBootScene(Scene& scene) {
     button(scene, "TermsLink", &policy, "Terms of use", loading, "URLManager",
            OpArg::of(std::string(kTermsUrl)));
     button(scene, "AcceptButton", &policy, "Accept", loading, "ButtonAcceptPrivacy");
+
+    // The advertising service's object lives in the boot scene: every way to the menu passes here.
+    buildAdService(scene);
 }
 
 }  // namespace sd

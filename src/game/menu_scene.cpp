@@ -1,5 +1,6 @@
 #include <string>
 
+#include "game/ads_content.hpp"
 #include "game/content.hpp"
 #include "game/menu_content.hpp"
 #include "game/rewards_content.hpp"
@@ -273,6 +274,8 @@ void buildMenuScene(Scene& scene) {
     buildGameModes(scene, canvas, menu);
     buildSettings(scene, canvas, menu);
     buildRewardsContent(scene, canvas);
+    buildAdsSettings(scene, canvas);
+    buildRatePrompt(scene, canvas);
 
     menu.offContainer = content::bind(node(scene, "OffContainer"), kMM, "offContainer");
 
