@@ -272,19 +272,16 @@ void Engine::tick(double unscaledSeconds) {
     runStarts();
 
     if (time.timeScale > 0.0f) {
-        // By index: a reaction may make the physics forget a collider. An earlier reaction may
-        // also switch a later trigger off; a switched-off trigger hears nothing.
+        // By index: a reaction may make the physics forget a collider. A reaction to an earlier
+        // entry may also switch a later entry's trigger off: that trigger then hears nothing.
         const auto& entries = physics.step();
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const auto [trigger, body] = entries[i];
+            if (!trigger->alive() || !trigger->enabled || !body->alive()) continue;
             GameObject& object = trigger->gameObject();
             for (std::size_t k = 0; k < object.components_.size(); ++k) {
-                if (!trigger->alive() || !trigger->enabled || !object.activeInHierarchy_ ||
-                    !body->alive()) {
-                    break;
-                }
                 Component& c = *object.components_[k];
-                if (!c.alive() || !c.hooks_->triggerEnter) continue;
+                if (!c.alive() || !c.hooks_->triggerEnter || !object.activeInHierarchy_) continue;
                 guarded(c, "onTriggerEnter", [&] { c.hooks_->triggerEnter(c, *body); });
             }
         }

@@ -133,14 +133,18 @@ TEST_F(PhysicsTest, QueuedEntryWaitsForTheNextStepAndNotAtTimeScaleZero) {
     EXPECT_EQ(wall->entries, 1);
 }
 
-// The finish turns off the wall's volume in the same step in which the car touches both: the wall
-// hears nothing once its collider is off.
+// The finish turns off its own volume and the wall's in the same step in which the car touches
+// both: the wall hears nothing once its collider is off, while every component of the finish hears
+// the entry that is under way.
 TEST_F(PhysicsTest, TriggerDisabledByAnEarlierEntryOfTheSameStepIsNotCalled) {
+    finish->disableOnEntry.push_back(colliderOf(*finish));
     finish->disableOnEntry.push_back(colliderOf(*wall));
+    Volume& second = finish->gameObject().addComponent<Volume>();
     engine.physics.queueEntry(colliderOf(*finish), *car);
     engine.physics.queueEntry(colliderOf(*wall), *car);
     frames(1);
     EXPECT_EQ(finish->entries, 1);
+    EXPECT_EQ(second.entries, 1);
     EXPECT_EQ(wall->entries, 0);
 }
 
