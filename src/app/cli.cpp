@@ -30,6 +30,8 @@ struct Options {
     std::string culture;
     std::vector<std::string> scripts;
     bool listCommands = false;
+    bool textPlay = false;
+    std::string ads = "fill";
     std::string key;
     std::string type;
     std::string value;
@@ -158,6 +160,9 @@ int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     app.add_option("--culture", o.culture, "device culture, such as en-US or de-DE");
 
     CLI::App* play = app.add_subcommand("play", "play in the terminal (the default)");
+    play->add_option("--ads", o.ads, "whether the simulated ad service has ads to show")
+        ->check(CLI::IsMember({"fill", "nofill"}));
+    play->add_flag("--text", o.textPlay, "a plain text loop instead of the full-screen game");
     CLI::App* run = app.add_subcommand("run", "run session scripts headless");
     run->add_option("SCRIPT", o.scripts, "session script files");
     run->add_flag("--list-commands", o.listCommands, "list the session commands");
@@ -200,9 +205,10 @@ int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         if (set->parsed()) return profileSet(*opened, o, err);
         if (del->parsed()) return profileDelete(*opened, o.key, err);
     }
-    (void)play;  // `play` and no subcommand are the same
+    // `play` and no subcommand are the same.
     const std::uint64_t seed = o.seedGiven ? o.seed : std::random_device{}();
-    return playText(*opened, seed, in, out);
+    if (o.textPlay) return playText(*opened, seed, in, out);
+    return playTerminal(*opened, seed, o.culture, o.ads == "fill", err);
 }
 
 }  // namespace sd::app

@@ -5,7 +5,9 @@
 
 #include "app/object_names.hpp"
 #include "app/session_script.hpp"
+#include "app/terminal_game.hpp"
 #include "game/scenes.hpp"
+#include "platform/ads.hpp"
 #include "platform/ui.hpp"
 
 namespace sd::app {
@@ -56,6 +58,28 @@ bool press(Engine& engine, const std::string& name, std::ostream& out) {
 }
 
 }  // namespace
+
+int playTerminal(AppProfile& profile, std::uint64_t seed, const std::string& culture, bool adsFill,
+                 std::ostream& err) {
+    Random random(seed);
+    SystemBrowser browser;
+    SystemClock clock;
+    Culture deviceCulture = culture.empty() ? Culture::fromEnvironment() : Culture(culture);
+    SimulatedAdService ads({.fillInterstitial = adsFill, .fillRewarded = adsFill});
+    Services services;
+    services.store = &profile.store();
+    services.random = &random;
+    services.browser = &browser;
+    services.clock = &clock;
+    services.culture = &deviceCulture;
+    services.ads = &ads;
+    Engine engine(services);
+    registerGameScenes(engine);
+    TerminalOptions options;
+    options.ads = &ads;
+    options.err = &err;
+    return runTerminalGame(engine, options);
+}
 
 int playText(AppProfile& profile, std::uint64_t seed, std::istream& in, std::ostream& out) {
     Random random(seed);

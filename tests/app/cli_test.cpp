@@ -163,8 +163,8 @@ TEST_F(CliTest, RunReportsFailuresWithExitCode1AndUsageErrorsWith2) {
     EXPECT_NE(list.out.find("expect key KEY OP N"), std::string::npos);
 }
 
-TEST_F(CliTest, PlayIsATextLoopOverTheButtons) {
-    const Result r = cli({"--profile", ":memory:", "--seed", "1"},
+TEST_F(CliTest, PlayTextIsALoopOverTheButtons) {
+    const Result r = cli({"--profile", ":memory:", "--seed", "1", "play", "--text"},
                          "Loading.ButtonAcceptPrivacy\nNoSuchButton\nw 130\nq\n");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("buttons:  Loading.URLManager(https://"), std::string::npos) << r.out;
