@@ -806,6 +806,8 @@ TEST_F(EngineTest, ObjectBuiltWhileItsSceneUnloadsGoesWithIt) {
     engine->loadScene(1);
     frames(3);
     EXPECT_EQ(object("Straggler"), nullptr);
+    EXPECT_TRUE(
+        logged("\"Straggler\" was created while its scene unloads; it goes with the scene"));
     EXPECT_EQ(engine->componentsOf(Probe::classInfo()).size(), 0u);
     engine->loadScene(0);
     frames(1);
