@@ -141,5 +141,7 @@ inline constexpr std::string_view kMoreLevelsUrl = "https://stuntdrive.example/l
 // Track layout, in metres along +z from the car's start at the origin.
 inline constexpr float kTrackLength = 240.0f;
 inline constexpr float kTrackWidth = 16.0f;
+// The free-roam map is two tracks wide: its countdown start volumes stand side by side.
+inline constexpr float kFreeRoamWidth = 2.0f * kTrackWidth;
 
 }  // namespace sd::level_content

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "diagnostics/fps.hpp"
+#include "game/car_driver.hpp"
 #include "game/content.hpp"
 #include "game/level_content.hpp"
 #include "game/panel_switch.hpp"
@@ -59,6 +60,15 @@ GameObject& volume(Scene& scene, std::string name, GameObject* parent, glm::vec3
     collider.isTrigger = true;
     collider.size = size;
     return object;
+}
+
+// The solid road of a track, `width` across, its top at the car's start height: the car drives on
+// it and falls off its edges into the reset volumes.
+void buildGround(Scene& scene, GameObject& track, float width) {
+    GameObject& road = node(scene, "Road", &track);
+    road.transform().localPosition = {0.0f, -1.0f, lc::kTrackLength * 0.5f};
+    Collider& solid = road.addComponent<Collider>();
+    solid.size = {width, 2.0f, lc::kTrackLength + 20.0f};
 }
 
 // The buttons every result panel offers: a key for an advertisement (with the image that replaces
@@ -202,12 +212,12 @@ void buildCoinRun(Scene& scene, GameObject& track, GameObject& managerObject,
         .addComponent<CoinResetCollider>();
 }
 
-// Volumes beside and below the track that reload the level when the car falls off it.
-void buildResetVolumes(Scene& scene, GameObject& track, const LevelUi& ui) {
+// Volumes just beside and far below a track `width` across that reload the level when the car
+// leaves it.
+void buildResetVolumes(Scene& scene, GameObject& track, const LevelUi& ui, float width) {
     const float half = lc::kTrackLength * 0.5f;
-    const glm::vec3 places[] = {{-lc::kTrackWidth * 2, -4.0f, half},
-                                {lc::kTrackWidth * 2, -4.0f, half},
-                                {0.0f, -30.0f, half}};
+    const float side = width * 0.5f + 2.0f;
+    const glm::vec3 places[] = {{-side, -4.0f, half}, {side, -4.0f, half}, {0.0f, -30.0f, half}};
     const glm::vec3 sizes[] = {{2, 20, lc::kTrackLength + 40},
                                {2, 20, lc::kTrackLength + 40},
                                {lc::kTrackWidth * 8, 2, lc::kTrackLength * 3}};
@@ -226,7 +236,8 @@ void buildLevel(Scene& scene, const lc::Level& level, int index, GameController&
                             "GameController", "levels", index);
     gc.levels.emplace_back(root);
     node(scene, "Start", &root);
-    buildResetVolumes(scene, root, ui);
+    buildGround(scene, root, lc::kTrackWidth);
+    buildResetVolumes(scene, root, ui, lc::kTrackWidth);
 
     for (int w = 0; w < level.walls; ++w) {
         const float z =
@@ -267,7 +278,8 @@ void buildFreeRoam(Scene& scene, GameController& gc, const LevelUi& ui) {
         GameObject& root = bind(node(scene, std::string(map.name), nullptr, false),
                                 "GameController", "freeRoamLevels", static_cast<int>(m));
         gc.freeRoamLevels.emplace_back(root);
-        buildResetVolumes(scene, root, ui);
+        buildGround(scene, root, lc::kFreeRoamWidth);
+        buildResetVolumes(scene, root, ui, lc::kFreeRoamWidth);
         // Only the first map's run has a manager; the controller activates that one.
         if (m == 0) buildCoinRun(scene, root, manager, map.run, ui);
     }
@@ -286,6 +298,8 @@ void buildCars(Scene& scene, GameController& gc) {
             car.setTag(std::string(kCarColliderTag));
             Collider& body = car.addComponent<Collider>();
             body.size = {2.0f, 1.5f, 4.0f};
+            body.center = {0.0f, 0.75f, 0.0f};  // wheels on the road
+            car.addComponent<CarDriver>();
             switch (lc::carRig(i)) {
                 case lc::CarRig::Traction:
                     rig::buildTractionRig(scene, car);
