@@ -54,7 +54,8 @@ class Transform {
     void setRotation(const glm::quat& world);
     [[nodiscard]] glm::vec3 up() const { return rotation() * glm::vec3(0.0f, 1.0f, 0.0f); }
     [[nodiscard]] glm::vec3 forward() const { return rotation() * glm::vec3(0.0f, 0.0f, 1.0f); }
-    [[nodiscard]] glm::vec3 right() const { return rotation() * glm::vec3(1.0f, 0.0f, 0.0f); }
+    // Facing +z with +y up in a right-handed frame, the right hand points along -x.
+    [[nodiscard]] glm::vec3 right() const { return rotation() * glm::vec3(-1.0f, 0.0f, 0.0f); }
 
     // Turns the node (its position stays) so that its forward axis points at `worldTarget` and
     // its up is as close to `upHint` as that facing allows. A target at the node's own position

@@ -57,7 +57,8 @@ TEST_F(TransformTest, WorldPlacementFollowsTheParentChain) {
     expectNear(child.transform().position(), {12.0f, 0.0f, 0.0f}, "position");
     expectNear(child.transform().forward(), {1.0f, 0.0f, 0.0f}, "forward");
     expectNear(child.transform().up(), {0.0f, 1.0f, 0.0f}, "up");
-    expectNear(child.transform().right(), {0.0f, 0.0f, -1.0f}, "right");
+    // Facing +x with +y up, the right hand points along +z: forward x up.
+    expectNear(child.transform().right(), {0.0f, 0.0f, 1.0f}, "right");
 
     child.transform().setPosition({0.0f, 4.0f, 0.0f});
     expectNear(child.transform().position(), {0.0f, 4.0f, 0.0f}, "set world position");
