@@ -22,6 +22,28 @@ class PreferenceStore {
     virtual void setString(std::string_view key, std::string_view value) = 0;
     [[nodiscard]] virtual bool hasKey(std::string_view key) const = 0;
     virtual void deleteKey(std::string_view key) = 0;
+
+    // One engine occasion (a press, a trigger entry, a frame hook, a timed step, an ad callback)
+    // is one unit of work: its writes are read back at once, as always, and reach the disk
+    // together when the outermost occasion ends, so a killed game never keeps half of one.
+    // Occasions nest; a write outside any occasion stands alone. StoreOccasion pairs the calls.
+    virtual void beginOccasion() {}
+    virtual void endOccasion() {}
+    // Housekeeping that may pause for a moment (folding the write-ahead log into the file). The
+    // engine calls it at scene loads, where a pause costs no frame of play.
+    virtual void maintain() {}
+};
+
+// Holds an occasion of `store` open for its lifetime.
+class StoreOccasion {
+  public:
+    explicit StoreOccasion(PreferenceStore& store) : store_(store) { store_.beginOccasion(); }
+    ~StoreOccasion() { store_.endOccasion(); }
+    StoreOccasion(const StoreOccasion&) = delete;
+    StoreOccasion& operator=(const StoreOccasion&) = delete;
+
+  private:
+    PreferenceStore& store_;
 };
 
 // One stored value, as the profile tool and the tests see it.

@@ -468,6 +468,9 @@ struct SqliteStore::Handles {
     Db db;
     Stmt upsert;
     Stmt remove;
+    Stmt begin;
+    Stmt commit;
+    Stmt rollback;
 };
 
 SqliteStore::OpenResult SqliteStore::open(const std::string& path) {
@@ -512,17 +515,44 @@ SqliteStore::OpenResult SqliteStore::open(const std::string& path) {
         return result;
     }
 
-    auto handles =
-        std::make_unique<Handles>(Handles{std::move(lock), std::move(attempt.db),
-                                          std::move(attempt.upsert), std::move(attempt.remove)});
+    // An occasion's transaction is opened and closed by prepared statements, so an occasion costs
+    // no parsing. The log is folded only where the store says so (maintain, or past its bound).
+    Stmt begin = prepare(attempt.db.get(), "BEGIN IMMEDIATE");
+    Stmt commit = prepare(attempt.db.get(), "COMMIT");
+    Stmt rollback = prepare(attempt.db.get(), "ROLLBACK");
+    if (!begin || !commit || !rollback ||
+        sqlite3_wal_autocheckpoint(attempt.db.get(), 0) != SQLITE_OK) {
+        result.error = "could not set up the profile " + path + ": " +
+                       sqlite3_errmsg(attempt.db.get()) + "; the profile was not opened";
+        return result;
+    }
+    sqlite3* db = attempt.db.get();
+    auto handles = std::make_unique<Handles>(Handles{
+        std::move(lock), std::move(attempt.db), std::move(attempt.upsert),
+        std::move(attempt.remove), std::move(begin), std::move(commit), std::move(rollback)});
     result.store.reset(new SqliteStore(path, std::move(handles), std::move(cache)));
+    sqlite3_wal_hook(db, &SqliteStore::onLogCommit, result.store.get());
+    // A log left by a killed game is folded now, while nothing is being played.
+    result.store->checkpoint();
     return result;
+}
+
+int SqliteStore::onLogCommit(void* self, sqlite3*, const char*, int pages) {
+    static_cast<SqliteStore*>(self)->logPages_ = pages;
+    return SQLITE_OK;
 }
 
 SqliteStore::SqliteStore(std::string path, std::unique_ptr<Handles> handles, Cache cache)
     : path_(std::move(path)), handles_(std::move(handles)), cache_(std::move(cache)) {}
 
-SqliteStore::~SqliteStore() = default;
+SqliteStore::~SqliteStore() {
+    // Closing mid-occasion (a game torn down by a failure) keeps what the occasion wrote.
+    if (!inTransaction_) return;
+    if (const std::string failure = finishTransaction(true); !failure.empty()) {
+        report("could not save the last changes of the game to " + path_ + ": " + failure +
+               "; they are lost");
+    }
+}
 
 std::int32_t SqliteStore::getInt(std::string_view key) const {
     const auto it = cache_.find(key);
@@ -569,9 +599,86 @@ void SqliteStore::deleteKey(std::string_view key) {
     persist(key, nullptr);
 }
 
-// Writes one key (or its removal) in its own transaction, committed before the call returns. A
-// failure leaves the value in memory so the game goes on, and is reported.
+void SqliteStore::report(const std::string& message) const {
+    if (onError_) {
+        onError_(message);
+    } else {
+        std::cerr << message << '\n';
+    }
+}
+
+std::string SqliteStore::finishTransaction(bool keep) {
+    inTransaction_ = false;
+    sqlite3* db = handles_->db.get();
+    std::string failure;
+    if (keep) {
+        const int rc = sqlite3_step(handles_->commit.get());
+        if (rc != SQLITE_DONE) failure = sqlite3_errmsg(db);
+        sqlite3_reset(handles_->commit.get());
+        if (rc == SQLITE_DONE) return failure;
+    }
+    // A failed statement or commit may leave the transaction open; none of it may reach the file.
+    if (sqlite3_get_autocommit(db) == 0) {
+        sqlite3_step(handles_->rollback.get());
+        sqlite3_reset(handles_->rollback.get());
+    }
+    return failure;
+}
+
+void SqliteStore::endOccasion() {
+    if (occasionDepth_ == 0 || --occasionDepth_ > 0) return;
+    occasionFailed_ = false;
+    if (!inTransaction_) return;  // an occasion that wrote nothing costs nothing
+    if (const std::string failure = finishTransaction(true); !failure.empty()) {
+        report("could not save the changes of one occasion of the game to " + path_ + ": " +
+               failure + "; they are kept for this run only");
+    }
+    if (logPages_ >= kLogPageBound) checkpoint();
+}
+
+void SqliteStore::maintain() {
+    if (occasionDepth_ > 0 || logPages_ == 0) return;
+    checkpoint();
+}
+
+// Folds the log into the file. With one connection nothing can hold it back, so a passive fold
+// folds it all; the log is then reused from its start by the next write.
+void SqliteStore::checkpoint() {
+    int logged = 0;
+    int folded = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(handles_->db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                             &logged, &folded);
+    if (rc == SQLITE_OK && folded >= logged) {
+        logPages_ = 0;
+        return;
+    }
+    report("could not fold the log of the profile " + path_ + " into its file: " +
+           (rc == SQLITE_OK ? std::string("part of it is still in use")
+                            : std::string(sqlite3_errmsg(handles_->db.get()))) +
+           "; every change stays safe in the log and folding is tried again at the next scene "
+           "load");
+}
+
+// Writes one key (or its removal). Outside an occasion it is its own transaction, committed before
+// the call returns; inside one it joins the occasion's transaction, opened by its first write. A
+// failure leaves the value in memory so the game goes on, and is reported; within an occasion it
+// also keeps the rest of that occasion off the file, so the file never holds half of one.
 void SqliteStore::persist(std::string_view key, const StoredValue* value) {
+    if (occasionDepth_ > 0) {
+        if (occasionFailed_) return;  // reported with the write that failed
+        if (!inTransaction_) {
+            const int rc = sqlite3_step(handles_->begin.get());
+            sqlite3_reset(handles_->begin.get());
+            if (rc != SQLITE_DONE) {
+                occasionFailed_ = true;
+                report("could not save the profile key '" + std::string(key) + "' to " + path_ +
+                       ": " + sqlite3_errmsg(handles_->db.get()) +
+                       "; it and the other changes of its occasion are kept for this run only");
+                return;
+            }
+            inTransaction_ = true;
+        }
+    }
     sqlite3_stmt* stmt = value ? handles_->upsert.get() : handles_->remove.get();
     bindText(stmt, 1, key);
     if (value != nullptr) {
@@ -592,16 +699,22 @@ void SqliteStore::persist(std::string_view key, const StoredValue* value) {
     sqlite3_clear_bindings(stmt);
     if (rc == SQLITE_DONE) return;
 
-    const std::string message =
-        value ? "could not save the profile key '" + std::string(key) + "' to " + path_ + ": " +
-                    failure + "; its value is kept for this run only"
-              : "could not delete the profile key '" + std::string(key) + "' from " + path_ + ": " +
-                    failure + "; it is gone for this run only";
-    if (onError_) {
-        onError_(message);
-    } else {
-        std::cerr << message << '\n';
+    if (occasionDepth_ > 0) {
+        occasionFailed_ = true;
+        finishTransaction(false);
+        report(value ? "could not save the profile key '" + std::string(key) + "' to " + path_ +
+                           ": " + failure +
+                           "; it and the other changes of its occasion are kept for this run only"
+                     : "could not delete the profile key '" + std::string(key) + "' from " + path_ +
+                           ": " + failure +
+                           "; it is gone, and the other changes of its occasion are kept, for "
+                           "this run only");
+        return;
     }
+    report(value ? "could not save the profile key '" + std::string(key) + "' to " + path_ + ": " +
+                       failure + "; its value is kept for this run only"
+                 : "could not delete the profile key '" + std::string(key) + "' from " + path_ +
+                       ": " + failure + "; it is gone for this run only");
 }
 
 std::vector<std::pair<std::string, StoredValue>> SqliteStore::entries() const {

@@ -10,13 +10,17 @@
 
 #include "platform/preference_store.hpp"
 
+struct sqlite3;
+
 namespace sd {
 
-// The player's profile on disk: a SQLite file in WAL mode that commits every write before the call
-// returns, so a killed game loses no completed write. All values are also kept in memory, and
-// reads never touch the disk. The store holds an exclusive lock on the profile for its lifetime, so
-// a second game on the same file is refused. Owned by whoever runs the game (the app); used only on
-// the main loop.
+// The player's profile on disk: a SQLite file in WAL mode. A write outside an occasion is committed
+// before the call returns; the writes of an occasion are committed together when it ends, so a
+// killed game loses no completed write and keeps no half-done occasion. All values are also kept
+// in memory, and reads never touch the disk. The log is folded into the file only by maintain()
+// (the engine's scene loads), never in the middle of play, unless it grows past a bound. The store
+// holds an exclusive lock on the profile for its lifetime, so a second game on the same file is
+// refused. Owned by whoever runs the game (the app); used only on the main loop.
 class SqliteStore final : public PreferenceStore {
   public:
     struct OpenResult {
@@ -42,6 +46,15 @@ class SqliteStore final : public PreferenceStore {
     void setString(std::string_view key, std::string_view value) override;
     [[nodiscard]] bool hasKey(std::string_view key) const override;
     void deleteKey(std::string_view key) override;
+    void beginOccasion() override { ++occasionDepth_; }
+    void endOccasion() override;
+    void maintain() override;
+
+    // Pages written to the log since it was last folded into the file.
+    [[nodiscard]] int pendingLogPages() const { return logPages_; }
+    // The log is folded at the end of the occasion that takes it past this many pages, scene load
+    // or not, so that a game that never loads a scene keeps a bounded file (16 MiB of 4 KiB pages).
+    static constexpr int kLogPageBound = 4096;
 
     // Where a write that could not be saved is reported (the value stays in memory for this run).
     // Without a sink the report goes to standard error.
@@ -64,11 +77,21 @@ class SqliteStore final : public PreferenceStore {
 
     SqliteStore(std::string path, std::unique_ptr<Handles> handles, Cache cache);
     void persist(std::string_view key, const StoredValue* value);
+    void report(const std::string& message) const;
+    // Ends the open transaction of an occasion: commits it, or rolls it back when `keep` is false
+    // or the commit fails. Returns the failure text, empty on success.
+    std::string finishTransaction(bool keep);
+    void checkpoint();
+    static int onLogCommit(void* self, sqlite3* db, const char* name, int pages);
 
     std::string path_;
     std::unique_ptr<Handles> handles_;
     Cache cache_;
     ErrorSink onError_;
+    int occasionDepth_ = 0;
+    bool inTransaction_ = false;   // an occasion's first write opened it
+    bool occasionFailed_ = false;  // a write of this occasion failed: none of it reaches the file
+    int logPages_ = 0;
 };
 
 // The profile path used when none is given: $XDG_DATA_HOME/stuntdrive/profile.db when that variable
