@@ -65,6 +65,8 @@ Engine::~Engine() {
 
 template <class F>
 void Engine::guarded(Component& component, const char* occasion, F&& body) {
+    // One occasion is one unit of work for the profile, however it ends.
+    StoreOccasion unit(prefs());
     try {
         body();
     } catch (const std::exception& e) {
@@ -116,6 +118,8 @@ void Engine::applyLoad(int buildIndex) {
         return;
     }
     if (active_) release(*active_);
+    // Between two scenes a pause costs no frame: the profile does its housekeeping here.
+    prefs().maintain();
     active_ = std::make_unique<Scene>(*this, buildIndex);
     building_ = true;
     it->second(*active_);
@@ -279,6 +283,7 @@ void Engine::tick(double unscaledSeconds) {
             const auto [trigger, body] = entries[i];
             if (!trigger->alive() || !trigger->enabled || !body->alive()) continue;
             GameObject& object = trigger->gameObject();
+            StoreOccasion unit(prefs());  // every component's reaction to one entry
             for (std::size_t k = 0; k < object.components_.size(); ++k) {
                 Component& c = *object.components_[k];
                 if (!c.alive() || !c.hooks_->triggerEnter || !object.activeInHierarchy_) continue;
@@ -295,8 +300,14 @@ void Engine::tick(double unscaledSeconds) {
 
     runSequences();
     // Consent first: its completions may start ad work that is due in this same frame.
-    services_.consent->deliverPending(log_);
-    services_.ads->deliverPending(log_);
+    {
+        StoreOccasion unit(prefs());
+        services_.consent->deliverPending(log_);
+    }
+    {
+        StoreOccasion unit(prefs());
+        services_.ads->deliverPending(log_);
+    }
 
     for (std::size_t i = 0; i < lateUpdaters_.size(); ++i) {
         Component* c = lateUpdaters_[i];
@@ -331,7 +342,10 @@ void Engine::schedule(Waiting& waiting, const WaitRequest& request) {
 }
 
 bool Engine::resume(Component& owner, Sequence::Handle handle) {
-    handle.resume();
+    {
+        StoreOccasion unit(prefs());  // one step of a timed sequence
+        handle.resume();
+    }
     auto& promise = handle.promise();
     if (promise.failure) {
         try {

@@ -55,6 +55,7 @@ bool Button::pressable() const {
 
 void Button::click() {
     Engine& e = engine();
+    StoreOccasion press(e.prefs());  // every action of one press is one unit of work
     // An action may add actions to this very button; the press runs those it started with.
     const std::size_t count = clicks_.size();
     for (std::size_t i = 0; i < count && i < clicks_.size(); ++i) {
