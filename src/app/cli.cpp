@@ -14,6 +14,7 @@
 #include "app/session_commands.hpp"
 #include "app/session_runner.hpp"
 #include "app/session_script.hpp"
+#include "app/simulate.hpp"
 #include "platform/culture.hpp"
 #include "platform/sqlite_store.hpp"
 
@@ -178,6 +179,8 @@ int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     set->add_option("VALUE", o.value)->required();
     CLI::App* del = profile->add_subcommand("delete", "remove a key");
     del->add_option("KEY", o.key)->required();
+    SimulateArgs simulateArgs;
+    CLI::App* simulate = addSimulateCommand(app, simulateArgs);
 
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them so
@@ -196,6 +199,10 @@ int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     }
 
     if (run->parsed()) return runScripts(o, out, err);
+    if (simulate->parsed()) {
+        return runSimulateCommand(simulateArgs, o.seedGiven ? std::optional(o.seed) : std::nullopt,
+                                  o.culture, out, err);
+    }
 
     std::unique_ptr<AppProfile> opened = openProfile(o, err);
     if (!opened) return kUsageError;
