@@ -39,14 +39,19 @@ void worldBox(const Collider& c, glm::vec3& center, glm::vec3& half) {
     half = glm::abs(c.size * scale) * 0.5f;
 }
 
+bool boxesOverlap(const glm::vec3& ca, const glm::vec3& ha, const glm::vec3& cb,
+                  const glm::vec3& hb) {
+    const glm::vec3 d = glm::abs(ca - cb);
+    return d.x <= ha.x + hb.x && d.y <= ha.y + hb.y && d.z <= ha.z + hb.z;
+}
+
 }  // namespace
 
 bool Collider::overlaps(const Collider& other) const {
     glm::vec3 ca, ha, cb, hb;
     worldBox(*this, ca, ha);
     worldBox(other, cb, hb);
-    const glm::vec3 d = glm::abs(ca - cb);
-    return d.x <= ha.x + hb.x && d.y <= ha.y + hb.y && d.z <= ha.z + hb.z;
+    return boxesOverlap(ca, ha, cb, hb);
 }
 
 void Physics::add(Collider& collider) {
@@ -82,10 +87,21 @@ const std::vector<std::pair<Collider*, Collider*>>& Physics::step() {
         }
     }
     forced_.clear();
+    // Each box once per step: every trigger is tested against the few solid bodies.
+    bodies_.clear();
+    for (Collider* c : colliders_) {
+        if (c->isTrigger || !usable(*c)) continue;
+        Body& body = bodies_.emplace_back(Body{c, {}, {}});
+        worldBox(*c, body.center, body.half);
+    }
     for (Collider* trigger : colliders_) {
+        if (bodies_.empty()) break;  // nothing solid: no trigger can be entered
         if (!trigger->isTrigger || !usable(*trigger)) continue;
-        for (Collider* body : colliders_) {
-            if (body->isTrigger || !usable(*body) || !trigger->overlaps(*body)) continue;
+        glm::vec3 center, half;
+        worldBox(*trigger, center, half);
+        for (const Body& b : bodies_) {
+            if (!boxesOverlap(center, half, b.center, b.half)) continue;
+            Collider* body = b.collider;
             const std::pair<Collider*, Collider*> pair{trigger, body};
             nextOverlaps_.push_back(pair);
             const bool wasOverlapping =

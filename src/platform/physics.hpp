@@ -38,6 +38,7 @@ class Physics {
         entries_.reserve(16);
         overlaps_.reserve(64);
         nextOverlaps_.reserve(64);
+        bodies_.reserve(16);
     }
     void add(Collider& collider);
     void remove(Collider& collider);
@@ -50,6 +51,13 @@ class Physics {
 
   private:
     static bool usable(const Collider& c);
+    // A usable solid collider and its world box (centre, half extents), found once per step.
+    struct Body {
+        Collider* collider;
+        glm::vec3 center;
+        glm::vec3 half;
+    };
+    std::vector<Body> bodies_;
     std::vector<Collider*> colliders_;
     std::vector<std::pair<Collider*, Collider*>> forced_;
     std::vector<std::pair<Collider*, Collider*>> entries_;

@@ -41,16 +41,23 @@ glm::quat slerp(const glm::quat& from, const glm::quat& to, float t) {
 }
 
 void Transform::lookAt(const glm::vec3& worldTarget, const glm::vec3& upHint) {
-    const glm::vec3 offset = worldTarget - position();
+    // One walk up the chain gives both this node's world position and its parent's rotation.
+    glm::vec3 from = localPosition;
+    glm::quat parentRotation(1.0f, 0.0f, 0.0f, 0.0f);
+    for (const Transform* t = parent_; t; t = t->parent_) {
+        from = t->localPosition + t->localRotation * (t->localScale * from);
+        parentRotation = t->localRotation * parentRotation;
+    }
+    const glm::vec3 offset = worldTarget - from;
     const float lengthSq = glm::dot(offset, offset);
     if (!(lengthSq > kMinDirectionSq)) return;
     const glm::vec3 direction = offset / std::sqrt(lengthSq);
     glm::quat q;
-    if (facing(direction, upHint, q)) {
-        setRotation(q);
-    } else {
-        setRotation(glm::normalize(glm::quat(forward(), direction) * rotation()));
+    if (!facing(direction, upHint, q)) {
+        const glm::quat world = parentRotation * localRotation;
+        q = glm::normalize(glm::quat(world * kForwardAxis, direction) * world);
     }
+    localRotation = parent_ ? glm::inverse(parentRotation) * q : q;
 }
 
 glm::mat4 Transform::localToWorld() const {
@@ -59,13 +66,21 @@ glm::mat4 Transform::localToWorld() const {
     return parent_ ? parent_->localToWorld() * local : local;
 }
 
+// The world placement is the chain of translate-rotate-scale steps up to the root, applied to the
+// point one parent at a time: no matrix is built (the physics step asks this of every trigger in
+// every frame, and the rigs of dozens of parts).
 glm::vec3 Transform::position() const {
-    return parent_ ? glm::vec3(parent_->localToWorld() * glm::vec4(localPosition, 1.0f))
-                   : localPosition;
+    glm::vec3 p = localPosition;
+    for (const Transform* t = parent_; t; t = t->parent_) {
+        p = t->localPosition + t->localRotation * (t->localScale * p);
+    }
+    return p;
 }
 
 glm::quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation : localRotation;
+    glm::quat r = localRotation;
+    for (const Transform* t = parent_; t; t = t->parent_) r = t->localRotation * r;
+    return r;
 }
 
 void Transform::setPosition(const glm::vec3& world) {
