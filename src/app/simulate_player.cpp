@@ -411,10 +411,6 @@ class Player {
     std::int32_t money() const { return store_.getInt(keys::MoneyAmount); }
     std::int32_t keysHeld() const { return store_.getInt(keys::KeyAmount); }
     bool owns(std::string_view key) const { return store_.getInt(key) == 1; }
-    bool ownsCar(int carIndex) const {
-        const CatalogueCar* row = catalogueCar(carIndex + 1);
-        return !row || owns(row->key);  // car 1 has no row: every player has it
-    }
     int carsOwned() const {
         int n = 1;
         for (const CatalogueCar& row : kCarCatalogue) n += owns(row.key) ? 1 : 0;
@@ -647,10 +643,12 @@ class Player {
             if (store_.getInt(keys::MissionStatus[static_cast<std::size_t>(m)]) != 1) continue;
             const int type = store_.getInt(keys::CarTypeMission[static_cast<std::size_t>(m)]);
             const int mode = store_.getInt(keys::GameModeMission[static_cast<std::size_t>(m)]);
+            // A car of the type that the garage lets it pick now (the one on screen already, or
+            // one whose select button is pressable).
             int car = -1;
             for (int i = kCars - 1; i >= 0 && car < 0; --i) {
-                if (menu_content::kCars[static_cast<std::size_t>(i)].carType == type && ownsCar(i))
-                    car = i;
+                if (menu_content::kCars[static_cast<std::size_t>(i)].carType != type) continue;
+                if (store_.getInt(keys::cocheIndex) == i || pressable(kSelectCar0 + i)) car = i;
             }
             if (car < 0) continue;
             for (int step = 0; step < kLevels; ++step) {

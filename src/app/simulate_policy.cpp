@@ -211,7 +211,8 @@ std::optional<std::string> readPolicyFile(std::string_view text, std::vector<Pol
         }
         return nullptr;
     };
-    std::vector<std::string> opened;  // new policies of this file, checked once complete
+    // The policies this file names, with their heading's line, checked once complete.
+    std::vector<std::pair<std::string, int>> opened;
     while (!text.empty()) {
         ++lineNumber;
         const auto end = text.find('\n');
@@ -237,7 +238,7 @@ std::optional<std::string> readPolicyFile(std::string_view text, std::vector<Pol
                 policies.push_back(fresh);
                 current = &policies.back();
             }
-            opened.emplace_back(name);
+            opened.emplace_back(name, lineNumber);
             continue;
         }
         const auto equals = line.find('=');
@@ -257,8 +258,10 @@ std::optional<std::string> readPolicyFile(std::string_view text, std::vector<Pol
         }
         if (auto why = setPolicyParameter(*current, key, value)) return fail(*why);
     }
-    for (const std::string& name : opened) {
-        if (auto why = checkPolicy(*find(name))) return why;
+    for (const auto& [name, heading] : opened) {
+        if (auto why = checkPolicy(*find(name))) {
+            return "line " + std::to_string(heading) + ": " + *why;
+        }
     }
     return std::nullopt;
 }

@@ -193,14 +193,19 @@ Results runSimulation(const Options& options, const RunControl& control) {
     } else {
         std::vector<bool> running(children.size(), true);
         std::size_t left = children.size();
-        while (left > 0) {
+        // A Ctrl-C that reached the runner alone still stops every worker.
+        auto passOnStop = [&] {
             if (control.stop && *control.stop) header.stop.store(1);
+        };
+        while (left > 0) {
+            passOnStop();
             for (std::size_t w = 0; w < children.size(); ++w) {
                 if (!running[w]) continue;
                 int status = 0;
                 // With a progress display the runner wakes to redraw it; otherwise it sleeps in
                 // the wait until a worker ends or Ctrl-C interrupts it.
                 const pid_t got = waitpid(children[w], &status, control.progress ? WNOHANG : 0);
+                passOnStop();
                 if (got == 0 || (got < 0 && errno == EINTR)) continue;
                 running[w] = false;
                 --left;
