@@ -31,11 +31,9 @@ namespace {
 
 // World-space box of a collider: centre and half extents, scaled by every ancestor's scale.
 void worldBox(const Collider& c, glm::vec3& center, glm::vec3& half) {
-    glm::vec3 scale(1.0f);
-    for (const Transform* t = &c.gameObject().transform(); t; t = t->parent()) {
-        scale *= glm::abs(t->localScale);
-    }
-    center = c.gameObject().transform().position() + c.center * scale;
+    const Transform::Pose pose = c.gameObject().transform().pose();
+    const glm::vec3 scale = glm::abs(pose.chainScale);
+    center = pose.position + c.center * scale;
     half = glm::abs(c.size * scale) * 0.5f;
 }
 

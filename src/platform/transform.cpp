@@ -16,10 +16,17 @@ constexpr float kMinSineSq = 1e-10f;
 
 // The facing along `direction` (unit length) with `up` as the roll, or false when `up` leaves the
 // roll free (zero or along the direction).
+// The basis (side, up, direction) is orthonormal, so the rotation read off it is a unit
+// quaternion to within rounding: no normalising afterwards (a look-at is the rigs' inner loop).
 bool facing(const glm::vec3& direction, const glm::vec3& up, glm::quat& out) {
     const glm::vec3 side = glm::cross(up, direction);
-    if (!(glm::dot(side, side) > kMinSineSq * glm::dot(up, up))) return false;
-    out = glm::normalize(glm::quatLookAtLH(direction, up));
+    const float sideSq = glm::dot(side, side);
+    if (!(sideSq > kMinSineSq * glm::dot(up, up))) return false;
+    glm::mat3 basis;
+    basis[0] = side * (1.0f / std::sqrt(sideSq));
+    basis[1] = glm::cross(direction, basis[0]);
+    basis[2] = direction;
+    out = glm::quat_cast(basis);
     return true;
 }
 
@@ -41,55 +48,93 @@ glm::quat slerp(const glm::quat& from, const glm::quat& to, float t) {
 }
 
 void Transform::lookAt(const glm::vec3& worldTarget, const glm::vec3& upHint) {
-    // One walk up the chain gives both this node's world position and its parent's rotation.
-    glm::vec3 from = localPosition;
-    glm::quat parentRotation(1.0f, 0.0f, 0.0f, 0.0f);
-    for (const Transform* t = parent_; t; t = t->parent_) {
-        from = t->localPosition + t->localRotation * (t->localScale * from);
-        parentRotation = t->localRotation * parentRotation;
-    }
-    const glm::vec3 offset = worldTarget - from;
+    const Pose here = pose();
+    const glm::vec3 offset = worldTarget - here.position;
     const float lengthSq = glm::dot(offset, offset);
     if (!(lengthSq > kMinDirectionSq)) return;
-    const glm::vec3 direction = offset / std::sqrt(lengthSq);
+    face(offset * (1.0f / std::sqrt(lengthSq)), upHint, here);
+}
+
+void Transform::face(const glm::vec3& unitDirection, const glm::vec3& upHint, const Pose& here) {
     glm::quat q;
-    if (!facing(direction, upHint, q)) {
-        const glm::quat world = parentRotation * localRotation;
-        q = glm::normalize(glm::quat(world * kForwardAxis, direction) * world);
+    if (!facing(unitDirection, upHint, q)) {
+        q = glm::normalize(glm::quat(here.rotation * kForwardAxis, unitDirection) * here.rotation);
     }
-    localRotation = parent_ ? glm::inverse(parentRotation) * q : q;
+    if (!parent_) {
+        localRotation = q;
+        return;
+    }
+    // The inverse of the parent's rotation, one division for its four parts.
+    const glm::quat& p = here.parentRotation;
+    localRotation = (glm::conjugate(p) * (1.0f / glm::dot(p, p))) * q;
 }
 
-glm::mat4 Transform::localToWorld() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) *
-                      glm::mat4_cast(localRotation) * glm::scale(glm::mat4(1.0f), localScale);
-    return parent_ ? parent_->localToWorld() * local : local;
+const Transform::World& Transform::remake(const World* up) const {
+    World& w = world_;
+    // One stamp per making, engine-wide: a child compares its parent's stamp, never its values.
+    thread_local std::uint64_t stamps = 0;
+    const glm::mat3 local = glm::mat3_cast(localRotation) *
+                            glm::mat3(glm::vec3(localScale.x, 0, 0), glm::vec3(0, localScale.y, 0),
+                                      glm::vec3(0, 0, localScale.z));
+    if (up) {
+        w.linear = up->linear * local;
+        w.position = up->position + up->linear * localPosition;
+        w.rotation = up->rotation * localRotation;
+        w.scale = up->scale * localScale;
+    } else {
+        w.linear = local;
+        w.position = localPosition;
+        w.rotation = localRotation;
+        w.scale = localScale;
+    }
+    w.localPosition = localPosition;
+    w.localRotation = localRotation;
+    w.localScale = localScale;
+    w.parent = parent_;
+    w.parentStamp = up ? up->stamp : 0;
+    w.stamp = ++stamps;
+    return w;
 }
 
-// The world placement is the chain of translate-rotate-scale steps up to the root, applied to the
-// point one parent at a time: no matrix is built (the physics step asks this of every trigger in
-// every frame, and the rigs of dozens of parts).
+// A node's own placement is made from its parent's kept one: the node itself may move every frame
+// (a rig's part) without costing its parent's chain again.
+Transform::Pose Transform::pose() const {
+    if (!parent_) {
+        return {localPosition, localRotation, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), localScale};
+    }
+    const World& up = parent_->world();
+    return {up.position + up.linear * localPosition, up.rotation * localRotation, up.rotation,
+            up.scale * localScale};
+}
+
 glm::vec3 Transform::position() const {
-    glm::vec3 p = localPosition;
-    for (const Transform* t = parent_; t; t = t->parent_) {
-        p = t->localPosition + t->localRotation * (t->localScale * p);
-    }
-    return p;
+    if (!parent_) return localPosition;
+    const World& up = parent_->world();
+    return up.position + up.linear * localPosition;
 }
 
 glm::quat Transform::rotation() const {
-    glm::quat r = localRotation;
-    for (const Transform* t = parent_; t; t = t->parent_) r = t->localRotation * r;
-    return r;
+    return parent_ ? parent_->world().rotation * localRotation : localRotation;
+}
+
+glm::mat4 Transform::localToWorld() const {
+    const World& w = world();
+    glm::mat4 m(w.linear);
+    m[3] = glm::vec4(w.position, 1.0f);
+    return m;
 }
 
 void Transform::setPosition(const glm::vec3& world) {
-    localPosition =
-        parent_ ? glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(world, 1.0f)) : world;
+    if (!parent_) {
+        localPosition = world;
+        return;
+    }
+    const World& up = parent_->world();
+    localPosition = glm::inverse(up.linear) * (world - up.position);
 }
 
 void Transform::setRotation(const glm::quat& world) {
-    localRotation = parent_ ? glm::inverse(parent_->rotation()) * world : world;
+    localRotation = parent_ ? glm::inverse(parent_->world().rotation) * world : world;
 }
 
 void Transform::detach() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -63,15 +65,67 @@ class Transform {
     // shortest arc onto the target, so its roll changes no more than the facing requires.
     void lookAt(const glm::vec3& worldTarget, const glm::vec3& upHint = kWorldUp);
 
+    // The world position and rotation, the parent's world rotation, and the product of the local
+    // scales of this node and its ancestors (what a collider's box is scaled by, rotations aside),
+    // found together: what position(), rotation() and lookAt() each find on their own.
+    struct Pose {
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::quat parentRotation;
+        glm::vec3 chainScale;
+    };
+    [[nodiscard]] Pose pose() const;
+    // lookAt for a caller that holds this node's pose (as pose() gave it, unchanged since) and the
+    // unit direction to face, as a rig turning dozens of parts a frame does: the same turn,
+    // without walking the chain again.
+    void face(const glm::vec3& unitDirection, const glm::vec3& upHint, const Pose& pose);
+
   private:
     friend class GameObject;
     friend class Scene;
     friend class Engine;
     void detach();
 
+    // This node's placement in the world as its children need it, kept with the local values and
+    // the parent's placement it was made from. Placements are asked for far more often than
+    // nodes move (every trigger in every physics step, every part of a rig every frame): while
+    // nothing up the chain has changed, asking again costs one comparison per ancestor. The local
+    // values are public fields, so a change is found by comparing them, never assumed.
+    struct World {
+        glm::mat3 linear{1.0f};  // rotation and scale of the chain, any shear included
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+        glm::vec3 localPosition{0.0f};
+        glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 localScale{1.0f};
+        const Transform* parent = nullptr;
+        std::uint64_t parentStamp = 0;
+        std::uint64_t stamp = 0;  // 0: not made yet; else unique to this making
+    };
+    [[nodiscard]] const World& world() const {
+        const World* up = parent_ ? &parent_->world() : nullptr;
+        if (world_.stamp != 0 && world_.parent == parent_ &&
+            (!up || up->stamp == world_.parentStamp) &&
+            sameBits(world_.localPosition, localPosition) &&
+            sameBits(world_.localRotation, localRotation) &&
+            sameBits(world_.localScale, localScale)) {
+            return world_;
+        }
+        return remake(up);
+    }
+    const World& remake(const World* up) const;
+    // Compared bit for bit: a kept placement must be exactly what making it again would give (a
+    // zero of the other sign, or a NaN, counts as its own value).
+    template <class T>
+    static bool sameBits(const T& a, const T& b) {
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    }
+
     GameObject& owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    mutable World world_;
 };
 
 }  // namespace sd
