@@ -637,7 +637,7 @@ void SqliteStore::endOccasion() {
 }
 
 void SqliteStore::maintain() {
-    if (occasionDepth_ > 0 || logPages_ == 0) return;
+    if (occasionDepth_ > 0 || logPages_ < kFoldAtLoadPages) return;
     checkpoint();
 }
 

@@ -52,6 +52,10 @@ class SqliteStore final : public PreferenceStore {
 
     // Pages written to the log since it was last folded into the file.
     [[nodiscard]] int pendingLogPages() const { return logPages_; }
+    // A scene load folds the log once it holds this many pages (4 MiB of 4 KiB pages, where
+    // SQLite on its own would fold it in the middle of play): folding makes the file durable on
+    // disk, a pause worth paying once in many loads, not at every one.
+    static constexpr int kFoldAtLoadPages = 1000;
     // The log is folded at the end of the occasion that takes it past this many pages, scene load
     // or not, so that a game that never loads a scene keeps a bounded file (16 MiB of 4 KiB pages).
     static constexpr int kLogPageBound = 4096;

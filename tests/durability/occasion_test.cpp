@@ -316,15 +316,22 @@ TEST_F(SqliteOccasionTest, AWriteThatFailsKeepsItsWholeOccasionOffTheFile) {
     EXPECT_EQ(committedKeys(path), (std::vector<std::string>{"MoneyAmount=1000", "after=5"}));
 }
 
-TEST_F(SqliteOccasionTest, TheLogIsFoldedIntoTheFileOnlyWhenAskedOrPastItsBound) {
+TEST_F(SqliteOccasionTest, TheLogIsFoldedIntoTheFileOnlyAtSceneLoadsOrPastItsBound) {
     auto store = open();
+    // A level's worth of writes is left in the log by the next scene load.
+    for (int i = 0; i < 50; ++i) {
+        StoreOccasion unit(*store);
+        store->setInt("MoneyAmount", i);
+    }
+    store->maintain();
+    EXPECT_GE(store->pendingLogPages(), 50);
     // SQLite on its own would fold its log after 1000 pages, in the middle of play.
     for (int i = 0; i < 1500; ++i) {
         StoreOccasion unit(*store);
         store->setInt("MoneyAmount", i);
     }
     EXPECT_GE(store->pendingLogPages(), 1500);
-    store->maintain();
+    store->maintain();  // a scene load
     EXPECT_EQ(store->pendingLogPages(), 0);
     EXPECT_EQ(committedKeys(path), (std::vector<std::string>{"MoneyAmount=1499"}));
     // A game that never loads a scene keeps a bounded log.
