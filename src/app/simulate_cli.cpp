@@ -336,8 +336,8 @@ int runSimulateCommand(const SimulateArgs& args, std::optional<std::uint64_t> se
     }
     err << "stuntdrive simulate: "
         << sim::withThousands(static_cast<std::int64_t>(results.players.size())) << " players x "
-        << options.days << " days in " << seconds(results.seconds) << " s on "
-        << std::min(options.workers, options.players)
+        << options.days << (options.days == 1 ? " day in " : " days in ")
+        << seconds(results.seconds) << " s on " << std::min(options.workers, options.players)
         << (std::min(options.workers, options.players) == 1 ? " worker" : " workers");
     if (written) {
         if (!args.csv.empty()) err << "; days in " << args.csv;

@@ -507,7 +507,8 @@ void writeChart(const Results& results, std::ostream& out) {
            "viewBox=\"0 0 900 700\" font-family=\"sans-serif\" font-size=\"12\">\n"
         << "<rect width=\"" << kWidth << "\" height=\"700\" fill=\"white\"/>\n"
         << "<text x=\"450\" y=\"28\" text-anchor=\"middle\" font-size=\"16\">Economy simulation: "
-        << o.players << " players, " << days << " days, seed " << o.seed << "</text>\n"
+        << withThousands(o.players) << " players, " << days << (days == 1 ? " day" : " days")
+        << ", seed " << o.seed << "</text>\n"
         << "<text x=\"450\" y=\"46\" text-anchor=\"middle\" fill=\"#555\">line: mean over the "
            "policy's players; band: 10th to 90th percentile</text>\n";
 
