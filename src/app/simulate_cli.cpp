@@ -265,8 +265,11 @@ CLI::App* addSimulateCommand(CLI::App& app, SimulateArgs& args) {
         "simulate",
         "run simulated players through the real game for many days and report the economy");
     sim->add_option("--players", args.players, "players to simulate")
-        ->check(CLI::Range(1, 10'000'000));
-    sim->add_option("--days", args.days, "days each player plays")->check(CLI::Range(1, 3650));
+        ->check(CLI::Range(1, 10'000'000))
+        ->capture_default_str();
+    sim->add_option("--days", args.days, "days each player plays")
+        ->check(CLI::Range(1, 3650))
+        ->capture_default_str();
     sim->add_option("--threads", args.threads,
                     "players simulated at once, each game in a worker process of its own (default: "
                     "one per core)")
