@@ -317,8 +317,13 @@ TEST(TerminalScreen, ARewardedAdPaysAfterItsLengthAndClosingEarlierForfeitsIt) {
     EXPECT_FALSE(ads.onScreen());
 }
 
+// The profile outlives the game that plays on it: a base built before Play and gone after it.
+struct OwnStore {
+    MemoryStore store;
+};
+
 // The shipped game on an in-memory profile.
-struct Game : Play {
+struct Game : OwnStore, Play {
     Game() : Play(nullptr, Services{&store}) { registerGameScenes(engine); }
     void start(int scene) {
         engine.startGame(scene);
@@ -339,7 +344,6 @@ struct Game : Play {
         for (int i = 0; i < limit && !shows(focused); ++i) key(Key::Tab);
         return shows(focused);
     }
-    MemoryStore store;
 };
 
 TEST(TerminalGame, FromThePrivacyPanelToAWonLevelAndBackToTheMenuWithTheMoneyPaid) {
