@@ -280,7 +280,9 @@ void Engine::tick(double unscaledSeconds) {
         // entry may also switch a later entry's trigger off: that trigger then hears nothing.
         const auto& entries = physics.step();
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            const auto [trigger, body] = entries[i];
+            // Named apart, not bound together: a lambda below captures one of them.
+            Collider* const trigger = entries[i].first;
+            Collider* const body = entries[i].second;
             if (!trigger->alive() || !trigger->enabled || !body->alive()) continue;
             GameObject& object = trigger->gameObject();
             StoreOccasion unit(prefs());  // every component's reaction to one entry
