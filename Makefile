@@ -1,7 +1,7 @@
 # Entry points: `make play` plays the game, `make test` builds and runs every test.
 JOBS ?= $(shell nproc)
 
-.PHONY: play test test-asan deps build release bench format clean
+.PHONY: play test test-asan deps build release bench fuzz format clean
 
 deps:
 	@scripts/install-deps.sh
@@ -25,8 +25,25 @@ test-asan: deps
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
 
+# One table of every benchmark against its target; ARGS goes to the benchmark binary (for example
+# ARGS=--benchmark_filter=Store).
 bench: release
-	@build/release/bench/stuntdrive_bench
+	@build/release/bench/stuntdrive_bench --table $(ARGS)
+
+# The fuzz targets (session language, stored date-times, profile files), each run FUZZ_SECONDS,
+# all three at once, built with clang, libFuzzer and the sanitizers in build/fuzz.
+FUZZ_SECONDS ?= 60
+# (clang 14 cannot build coroutines with its function sanitizer and coverage together: that one
+# check is left out.)
+FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function \
+	-fno-sanitize-recover=undefined -fno-omit-frame-pointer
+fuzz: deps
+	@CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DSTUNTDRIVE_FUZZ=ON -DSTUNTDRIVE_BENCH=OFF "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)" \
+		"-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
+	@cmake --build build/fuzz -j $(JOBS) --target fuzz_session_parser fuzz_culture_parse \
+		fuzz_profile_open
+	@fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.hpp')

@@ -12,6 +12,7 @@ packages=(
   libbenchmark-dev # benchmarks
   libncurses-dev   # the terminal game
   tmux             # the end-to-end test of the terminal game
+  clang libclang-rt-14-dev  # the fuzz targets (make fuzz): clang's libFuzzer and sanitizers
 )
 
 missing=()
