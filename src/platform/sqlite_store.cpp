@@ -649,6 +649,11 @@ void SqliteStore::checkpoint() {
     const int rc = sqlite3_wal_checkpoint_v2(handles_->db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
                                              &logged, &folded);
     if (rc == SQLITE_OK && folded >= logged) {
+        // The first write after a fold starts the log over and flushes its new header to disk, a
+        // pause of milliseconds: a write of the format version, unchanged, pays it here instead
+        // of a write in play.
+        const std::string restart = "PRAGMA user_version=" + std::to_string(kSchemaVersion);
+        exec(handles_->db.get(), restart.c_str());
         logPages_ = 0;
         return;
     }
