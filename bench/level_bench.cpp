@@ -47,11 +47,12 @@ void runLevel(benchmark::State& state, int freeRoam, bool countdown) {
     }
 }
 
-// A regular level with nothing running but the engine's own frame.
-void BM_LevelFrame(benchmark::State& state) {
+// A regular level with nothing running but the engine's own frame and its first car, which has no
+// rig (the full level frame is in game_bench.cpp).
+void BM_LevelQuietFrame(benchmark::State& state) {
     runLevel(state, 0, false);
 }
-BENCHMARK(BM_LevelFrame);
+BENCHMARK(BM_LevelQuietFrame);
 
 // A regular level's coin run with its countdown, colours and coin labels refreshed every frame.
 void BM_LevelCountdownFrame(benchmark::State& state) {
