@@ -2,8 +2,56 @@
 
 namespace sd {
 
+namespace {
+
+// A log line quotes stored values as they are, and a profile may hold anything: a line break
+// would split the line, and a terminal control code would reach the player's terminal with it.
+// Those bytes (C0 controls, DEL, and the UTF-8 form of the C1 controls) are written as visible
+// escapes; every other line is kept byte for byte.
+bool needsEscape(std::string_view text, std::size_t i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7f) return true;
+    return c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+           static_cast<unsigned char>(text[i + 1]) <= 0x9f;
+}
+
+std::string printable(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && !needsEscape(text, i)) ++i;
+    if (i == text.size()) return std::string(text);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out(text.substr(0, i));
+    for (; i < text.size(); ++i) {
+        if (!needsEscape(text, i)) {
+            out.push_back(text[i]);
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            out += "\\x";
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 0xf]);
+            if (c == 0xc2) {  // the C1 control's second byte goes with it
+                const auto d = static_cast<unsigned char>(text[++i]);
+                out += "\\x";
+                out.push_back(kHex[d >> 4]);
+                out.push_back(kHex[d & 0xf]);
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 void Log::write(LogLevel level, std::string_view text) {
-    entries_.push_back({level, std::string(text)});
+    entries_.push_back({level, printable(text)});
     if (sink_) sink_(entries_.back());
 }
 
