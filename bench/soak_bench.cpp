@@ -1,8 +1,8 @@
 // The soak run: 24 hours of game time headless on a profile file, from the boot screen on, with a
 // player who taps a random visible button every second or two, answers the ads on screen, and
 // drives the car at random in levels. The heap in use and the resident size are sampled at the
-// end of every game hour; at the end the profile is reopened from its file and compared with what
-// the game last had in memory.
+// first menu frame of every game hour; at the end the profile is reopened from its file and
+// compared with what the game last had in memory.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -109,6 +109,7 @@ void BM_Soak24h(benchmark::State& state) {
         std::vector<std::size_t> heap;
         std::vector<std::size_t> resident;
         std::vector<std::size_t> logHeap;
+        bool sampleDue = false;
         for (std::int64_t frame = 1; frame <= kHours * kFramesPerHour; ++frame) {
             if (frame == nextTap) {
                 nextTap += std::uniform_int_distribution<std::int64_t>(30, 150)(rng);
@@ -131,7 +132,11 @@ void BM_Soak24h(benchmark::State& state) {
                 scene = engine.activeScene();
                 ++loads;
             }
-            if (frame % kFramesPerHour == 0) {
+            // Sampled in like states: at the first menu frame after each game hour (a level scene
+            // holds some hundreds of KiB more than the menu).
+            if (frame % kFramesPerHour == 0) sampleDue = true;
+            if (sampleDue && engine.activeSceneIndex() == sd::kMenuScene) {
+                sampleDue = false;
                 heap.push_back(heapInUse());
                 resident.push_back(residentBytes());
                 logHeap.push_back(logBytes(engine.log()));
