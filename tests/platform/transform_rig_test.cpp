@@ -4,7 +4,9 @@
 #include <string>
 
 #include <gtest/gtest.h>
+
 #include <glm/gtc/quaternion.hpp>
+#include "support/glm_expect.hpp"
 
 #include "platform/engine.hpp"
 #include "platform/scene.hpp"
@@ -14,22 +16,6 @@ namespace sd {
 namespace {
 
 constexpr float kTol = 1e-5f;
-
-void expectNear(const glm::vec3& got, const glm::vec3& want, float tol = kTol) {
-    EXPECT_NEAR(got.x, want.x, tol) << "x";
-    EXPECT_NEAR(got.y, want.y, tol) << "y";
-    EXPECT_NEAR(got.z, want.z, tol) << "z";
-}
-
-// Same rotation (q and -q are one rotation): the angle of the turn between them, measured
-// without the loss that acos has near 1, is below `tol` radians.
-void expectSameRotation(const glm::quat& got, const glm::quat& want, float tol = 1e-5f) {
-    const glm::quat r = glm::conjugate(want) * got;
-    const float angle = 2.0f * std::atan2(glm::length(glm::vec3(r.x, r.y, r.z)), std::abs(r.w));
-    EXPECT_LT(angle, tol) << "got (" << got.w << ", " << got.x << ", " << got.y << ", " << got.z
-                          << "), want (" << want.w << ", " << want.x << ", " << want.y << ", "
-                          << want.z << ")";
-}
 
 // The angle of the rotation that takes `a` to `b`.
 float angleBetween(const glm::quat& a, const glm::quat& b) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/glm_expect.hpp"
+
 #include <cmath>
 #include <string>
 
@@ -12,11 +14,8 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-void expectNear(const glm::vec3& got, const glm::vec3& want, float tol = 1e-4f) {
-    EXPECT_NEAR(got.x, want.x, tol) << "x";
-    EXPECT_NEAR(got.y, want.y, tol) << "y";
-    EXPECT_NEAR(got.z, want.z, tol) << "z";
-}
+// Built models are posed through several frames: positions within 1e-4.
+constexpr float kModelTol = 1e-4f;
 
 // The shipped car models, on a car placed somewhere on a track and turned: every node is bound,
 // the driver moves the wheels, and the rigs follow them.
@@ -64,7 +63,7 @@ TEST_F(CarModels, EveryRigNodeIsBoundAndNamedAndTheWheelsGiveTheRigsWork) {
         SCOPED_TRACE(std::string(pair.name));
         const Transform& a = (traction->*pair.first)->transform();
         const Transform& b = (traction->*pair.second)->transform();
-        expectNear(a.forward(), glm::normalize(b.position() - a.position()));
+        expectNear(a.forward(), glm::normalize(b.position() - a.position()), kModelTol);
         // The stretched first end spans its ends along its forward axis.
         if (pair.stretched) {
             const float rest = traction->restLength(&pair - table.data());
@@ -73,13 +72,13 @@ TEST_F(CarModels, EveryRigNodeIsBoundAndNamedAndTheWheelsGiveTheRigsWork) {
     }
 
     expectNear(bolide->suspensionFL->transform().position(),
-               bolide->wheelFL->transform().position());
+               bolide->wheelFL->transform().position(), kModelTol);
     // The front arms have turned with the steering, about the vertical only.
     const glm::vec3 wheelHeading = bolide->wheelFL->transform().forward();
     const glm::vec3 armHeading = bolide->susLook_FL->transform().forward();
     EXPECT_GT(glm::dot(glm::normalize(glm::vec3(wheelHeading.x, 0, wheelHeading.z)), armHeading),
               0.99f);
-    expectNear(bolide->susLook_FL->transform().up(), kWorldUp);
+    expectNear(bolide->susLook_FL->transform().up(), kWorldUp, kModelTol);
     EXPECT_EQ(engine.log().size(), 0u);
 }
 

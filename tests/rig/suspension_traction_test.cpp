@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/glm_expect.hpp"
+
 #include <array>
 #include <cmath>
 #include <functional>
@@ -16,14 +18,7 @@ namespace sd {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-constexpr float kTol = 1e-5f;
 using Pair = SuspensionTraction::Pair;
-
-void expectNear(const glm::vec3& got, const glm::vec3& want, float tol = kTol) {
-    EXPECT_NEAR(got.x, want.x, tol) << "x";
-    EXPECT_NEAR(got.y, want.y, tol) << "y";
-    EXPECT_NEAR(got.z, want.z, tol) << "z";
-}
 
 // A model with every end a node of its own at the root: row i's first end at (3i, 0, 0), its
 // second end a little to the side and ahead, so that aiming has to turn both. A test may leave
