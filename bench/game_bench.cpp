@@ -128,6 +128,14 @@ void loadScene(benchmark::State& state, int scene) {
     state.counters["allocs_per_load"] =
         benchmark::Counter(static_cast<double>(sd::bench::allocationCount() - before) /
                            static_cast<double>(state.iterations()));
+    std::size_t objects = 0;
+    std::size_t components = 0;
+    for (const sd::GameObject* o : engine.liveObjects()) {
+        ++objects;
+        components += o->components().size();
+    }
+    state.counters["objects"] = static_cast<double>(objects);
+    state.counters["components"] = static_cast<double>(components);
 }
 
 void BM_LoadMenuScene(benchmark::State& state) {
