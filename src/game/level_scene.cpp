@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 
 #include "diagnostics/fps.hpp"
@@ -31,24 +32,24 @@ using content::label;
 using content::node;
 
 // The interface objects every level of the scene shares: the panels a result opens and the coin
-// run's display.
+// run's display. Held by reference: a level's track is built when it is first shown.
 struct LevelUi {
-    GameObject* canvas = nullptr;
-    GameObject* loadingScreen = nullptr;
-    GameObject* controls = nullptr;
-    GameObject* finishPanel = nullptr;
-    GameObject* text100 = nullptr;
-    GameObject* text200 = nullptr;
-    GameObject* text500 = nullptr;
-    GameObject* winPanel = nullptr;
-    GameObject* gameOverPanel = nullptr;
-    GameObject* goldenTicket = nullptr;
-    GameObject* coinCounter = nullptr;
-    Text* timerText = nullptr;
-    RawImage* timerIcon = nullptr;
-    Text* currentCoins = nullptr;
-    Text* totalCoins = nullptr;
-    Text* multiCoins = nullptr;
+    Ref<GameObject> canvas;
+    Ref<GameObject> loadingScreen;
+    Ref<GameObject> controls;
+    Ref<GameObject> finishPanel;
+    Ref<GameObject> text100;
+    Ref<GameObject> text200;
+    Ref<GameObject> text500;
+    Ref<GameObject> winPanel;
+    Ref<GameObject> gameOverPanel;
+    Ref<GameObject> goldenTicket;
+    Ref<GameObject> coinCounter;
+    Ref<Text> timerText;
+    Ref<RawImage> timerIcon;
+    Ref<Text> currentCoins;
+    Ref<Text> totalCoins;
+    Ref<Text> multiCoins;
 };
 
 // A trigger volume at `position` of its parent, `size` across.
@@ -97,19 +98,19 @@ void resultButtons(Scene& scene, GameObject& panel, GameController& gc, int slot
 
 LevelUi buildInterface(Scene& scene, GameController& gc) {
     LevelUi ui;
-    ui.canvas = &bind(node(scene, "Canvas"), "GameController", "canvas");
+    ui.canvas = bind(node(scene, "Canvas"), "GameController", "canvas");
     bind(*ui.canvas, "ResetCollider", "canvas");
     gc.canvas = *ui.canvas;
 
-    ui.controls = &node(scene, "Controls", ui.canvas);
+    ui.controls = node(scene, "Controls", ui.canvas.get());
     bind(*ui.controls, "CoinManager", "controlsCanvas");
     bind(*ui.controls, "FinishCollider", "controlsCanvas");
-    label(scene, "Steer", ui.controls, "< >");
+    label(scene, "Steer", ui.controls.get(), "< >");
 
     // Pause: the press stops the level and opens the pause panel.
-    GameObject& pause = node(scene, "PausePanel", ui.canvas, false);
+    GameObject& pause = node(scene, "PausePanel", ui.canvas.get(), false);
     PanelSwitch& pauseSwitch = pause.addComponent<PanelSwitch>();
-    Button& pauseButton = button(scene, "PauseButton", ui.controls, "||", gc, "pauseGame");
+    Button& pauseButton = button(scene, "PauseButton", ui.controls.get(), "||", gc, "pauseGame");
     pauseButton.addClick(pauseSwitch, "Show");
     label(scene, "PauseTitle", &pause, "Paused");
     Button& resume = button(scene, "ContinueButton", &pause, "Continue", gc, "continueGame");
@@ -120,52 +121,53 @@ LevelUi buildInterface(Scene& scene, GameController& gc) {
            OpArg::of(std::string(lc::kMoreLevelsUrl)));
 
     // The coin run's display, shown when its countdown starts.
-    ui.coinCounter =
-        &bind(node(scene, "CoinCounter", ui.canvas, false), "CoinManager", "totalCoinsContainer");
-    ui.timerIcon = &node(scene, "TimerIcon", ui.coinCounter).addComponent<RawImage>();
+    ui.coinCounter = bind(node(scene, "CoinCounter", ui.canvas.get(), false), "CoinManager",
+                          "totalCoinsContainer");
+    ui.timerIcon = node(scene, "TimerIcon", ui.coinCounter.get()).addComponent<RawImage>();
     bind(ui.timerIcon->gameObject(), "CoinManager", "timerIcon");
-    ui.timerText = &label(scene, "Timer", ui.coinCounter, "00:00");
+    ui.timerText = label(scene, "Timer", ui.coinCounter.get(), "00:00");
     bind(ui.timerText->gameObject(), "CoinManager", "timerText");
-    ui.currentCoins = &label(scene, "CurrentCoins", ui.coinCounter, "0");
+    ui.currentCoins = label(scene, "CurrentCoins", ui.coinCounter.get(), "0");
     bind(ui.currentCoins->gameObject(), "CoinManager", "currentCoinsText");
-    label(scene, "CoinsSlash", ui.coinCounter, "/");
-    ui.totalCoins = &label(scene, "TotalCoins", ui.coinCounter, "0");
+    label(scene, "CoinsSlash", ui.coinCounter.get(), "/");
+    ui.totalCoins = label(scene, "TotalCoins", ui.coinCounter.get(), "0");
     bind(ui.totalCoins->gameObject(), "CoinManager", "totalCoinsText");
 
     int slot = 0;
     ui.finishPanel =
-        &bind(node(scene, "FinishPanel", ui.canvas, false), "FinishCollider", "finishCanvas");
-    label(scene, "FinishTitle", ui.finishPanel, "Level complete!");
-    ui.text100 = &bind(label(scene, "Prize100", ui.finishPanel, "+100").gameObject(),
-                       "FinishCollider", "text100");
-    ui.text200 = &bind(label(scene, "Prize200", ui.finishPanel, "+200").gameObject(),
-                       "FinishCollider", "text200");
+        bind(node(scene, "FinishPanel", ui.canvas.get(), false), "FinishCollider", "finishCanvas");
+    label(scene, "FinishTitle", ui.finishPanel.get(), "Level complete!");
+    ui.text100 = bind(label(scene, "Prize100", ui.finishPanel.get(), "+100").gameObject(),
+                      "FinishCollider", "text100");
+    ui.text200 = bind(label(scene, "Prize200", ui.finishPanel.get(), "+200").gameObject(),
+                      "FinishCollider", "text200");
     ui.text200->setActive(false);
-    ui.text500 = &bind(label(scene, "Prize500", ui.finishPanel, "+500").gameObject(),
-                       "FinishCollider", "text500");
+    ui.text500 = bind(label(scene, "Prize500", ui.finishPanel.get(), "+500").gameObject(),
+                      "FinishCollider", "text500");
     ui.text500->setActive(false);
-    button(scene, "NextLevelButton", ui.finishPanel, "Next level", gc, "NextLevel");
+    button(scene, "NextLevelButton", ui.finishPanel.get(), "Next level", gc, "NextLevel");
     resultButtons(scene, *ui.finishPanel, gc, slot++);
 
-    ui.winPanel = &bind(node(scene, "WinPanel", ui.canvas, false), "CoinManager", "winGameCanvas");
-    label(scene, "WinTitle", ui.winPanel, "All coins collected! +50");
+    ui.winPanel =
+        bind(node(scene, "WinPanel", ui.canvas.get(), false), "CoinManager", "winGameCanvas");
+    label(scene, "WinTitle", ui.winPanel.get(), "All coins collected! +50");
     resultButtons(scene, *ui.winPanel, gc, slot++);
 
     ui.gameOverPanel =
-        &bind(node(scene, "GameOverPanel", ui.canvas, false), "CoinManager", "gameOverCanvas");
-    label(scene, "GameOverTitle", ui.gameOverPanel, "Time's up!");
-    ui.goldenTicket =
-        &bind(node(scene, "GoldenTicket", ui.gameOverPanel), "CoinManager", "gameOverGoldenTicket");
-    label(scene, "GoldenTicketText", ui.goldenTicket, "Your coins are yours to keep");
-    ui.multiCoins = &label(scene, "CollectedCoins", ui.gameOverPanel, "0");
+        bind(node(scene, "GameOverPanel", ui.canvas.get(), false), "CoinManager", "gameOverCanvas");
+    label(scene, "GameOverTitle", ui.gameOverPanel.get(), "Time's up!");
+    ui.goldenTicket = bind(node(scene, "GoldenTicket", ui.gameOverPanel.get()), "CoinManager",
+                           "gameOverGoldenTicket");
+    label(scene, "GoldenTicketText", ui.goldenTicket.get(), "Your coins are yours to keep");
+    ui.multiCoins = label(scene, "CollectedCoins", ui.gameOverPanel.get(), "0");
     bind(ui.multiCoins->gameObject(), "CoinManager", "multiCoinsText");
     resultButtons(scene, *ui.gameOverPanel, gc, slot++);
 
     // Outside the interface: it shows while the interface is hidden.
     ui.loadingScreen =
-        &bind(node(scene, "LoadingScreen", nullptr, false), "GameController", "loadingScreen");
+        bind(node(scene, "LoadingScreen", nullptr, false), "GameController", "loadingScreen");
     bind(*ui.loadingScreen, "ResetCollider", "loadingScreen");
-    label(scene, "LoadingText", ui.loadingScreen, "Loading...");
+    label(scene, "LoadingText", ui.loadingScreen.get(), "Loading...");
     gc.loadingScreen = *ui.loadingScreen;
     return ui;
 }
@@ -176,16 +178,16 @@ void buildCoinRun(Scene& scene, GameObject& track, GameObject& managerObject,
                   const lc::CoinRun& run, const LevelUi& ui) {
     managerObject.addComponent<AudioSource>();
     CoinManager& manager = managerObject.addComponent<CoinManager>();
-    manager.gameOverCanvas = *ui.gameOverPanel;
-    manager.winGameCanvas = *ui.winPanel;
-    manager.controlsCanvas = *ui.controls;
-    manager.timerText = *ui.timerText;
-    manager.timerIcon = *ui.timerIcon;
-    manager.totalCoinsContainer = *ui.coinCounter;
-    manager.currentCoinsText = *ui.currentCoins;
-    manager.totalCoinsText = *ui.totalCoins;
-    manager.multiCoinsText = *ui.multiCoins;
-    manager.gameOverGoldenTicket = *ui.goldenTicket;
+    manager.gameOverCanvas = ui.gameOverPanel;
+    manager.winGameCanvas = ui.winPanel;
+    manager.controlsCanvas = ui.controls;
+    manager.timerText = ui.timerText;
+    manager.timerIcon = ui.timerIcon;
+    manager.totalCoinsContainer = ui.coinCounter;
+    manager.currentCoinsText = ui.currentCoins;
+    manager.totalCoinsText = ui.totalCoins;
+    manager.multiCoinsText = ui.multiCoins;
+    manager.gameOverGoldenTicket = ui.goldenTicket;
     manager.min = run.min;
     manager.seg = run.seg;
     manager.totalCoins = run.totalCoins;
@@ -225,16 +227,14 @@ void buildResetVolumes(Scene& scene, GameObject& track, const LevelUi& ui, float
     for (int i = 0; i < 3; ++i) {
         ResetCollider& reset =
             volume(scene, names[i], &track, places[i], sizes[i]).addComponent<ResetCollider>();
-        reset.canvas = *ui.canvas;
-        reset.loadingScreen = *ui.loadingScreen;
+        reset.canvas = ui.canvas;
+        reset.loadingScreen = ui.loadingScreen;
     }
 }
 
-void buildLevel(Scene& scene, const lc::Level& level, int index, GameController& gc,
-                const LevelUi& ui) {
-    GameObject& root = bind(node(scene, "Level " + std::string(level.name), nullptr, false),
-                            "GameController", "levels", index);
-    gc.levels.emplace_back(root);
+// A level's track under its root: start, road, reset volumes, raised walls, coin run and finish.
+void buildTrack(GameObject& root, const lc::Level& level, const LevelUi& ui) {
+    Scene& scene = root.scene();
     node(scene, "Start", &root);
     buildGround(scene, root, lc::kTrackWidth);
     buildResetVolumes(scene, root, ui, lc::kTrackWidth);
@@ -258,14 +258,23 @@ void buildLevel(Scene& scene, const lc::Level& level, int index, GameController&
     FinishCollider& finish =
         volume(scene, "FinishLine", &root, {0.0f, 0.0f, lc::kTrackLength}, {lc::kTrackWidth, 8, 2})
             .addComponent<FinishCollider>();
-    finish.finishCanvas = *ui.finishPanel;
-    finish.controlsCanvas = *ui.controls;
+    finish.finishCanvas = ui.finishPanel;
+    finish.controlsCanvas = ui.controls;
     finish.EarningMoney = level.prize;
     finish.changeText200 = level.prize == 200;
     finish.changeText500 = level.prize == 500;
-    finish.text100 = *ui.text100;
-    finish.text200 = *ui.text200;
-    finish.text500 = *ui.text500;
+    finish.text100 = ui.text100;
+    finish.text200 = ui.text200;
+    finish.text500 = ui.text500;
+}
+
+void buildLevel(Scene& scene, const lc::Level& level, int index, GameController& gc,
+                const std::shared_ptr<const LevelUi>& ui) {
+    GameObject& root = bind(node(scene, "Level " + std::string(level.name), nullptr, false),
+                            "GameController", "levels", index);
+    gc.levels.emplace_back(root);
+    // The controller shows one level and destroys the others: only that one's track is built.
+    root.buildWhenShown([&level, ui](GameObject& shown) { buildTrack(shown, level, *ui); });
 }
 
 void buildFreeRoam(Scene& scene, GameController& gc, const LevelUi& ui) {
@@ -285,6 +294,24 @@ void buildFreeRoam(Scene& scene, GameController& gc, const LevelUi& ui) {
     }
 }
 
+// A car's body: its collider, wheels on the road, its driver and its model's rig.
+void buildCarBody(GameObject& car, int model) {
+    Collider& body = car.addComponent<Collider>();
+    body.size = {2.0f, 1.5f, 4.0f};
+    body.center = {0.0f, 0.75f, 0.0f};  // wheels on the road
+    car.addComponent<CarDriver>();
+    switch (lc::carRig(model)) {
+        case lc::CarRig::Traction:
+            rig::buildTractionRig(car.scene(), car);
+            break;
+        case lc::CarRig::Bolide:
+            rig::buildBolideRig(car.scene(), car);
+            break;
+        case lc::CarRig::None:
+            break;
+    }
+}
+
 void buildCars(Scene& scene, GameController& gc) {
     // Every car starts at the origin; the scene shows the first low-angle car until a camera
     // angle has been chosen.
@@ -296,20 +323,8 @@ void buildCars(Scene& scene, GameController& gc) {
                 node(scene, "Car " + std::to_string(i + 1) + (list == 1 ? " low" : " high"),
                      nullptr, list == 1 && i == 0);
             car.setTag(std::string(kCarColliderTag));
-            Collider& body = car.addComponent<Collider>();
-            body.size = {2.0f, 1.5f, 4.0f};
-            body.center = {0.0f, 0.75f, 0.0f};  // wheels on the road
-            car.addComponent<CarDriver>();
-            switch (lc::carRig(i)) {
-                case lc::CarRig::Traction:
-                    rig::buildTractionRig(scene, car);
-                    break;
-                case lc::CarRig::Bolide:
-                    rig::buildBolideRig(scene, car);
-                    break;
-                case lc::CarRig::None:
-                    break;
-            }
+            // One car of the lists is driven, the others destroyed: only that one gets its body.
+            car.buildWhenShown([i](GameObject& shown) { buildCarBody(shown, i); });
             cars.emplace_back(bind(car, "GameController", field, i));
         }
     }
@@ -336,11 +351,11 @@ void buildLevelScene(Scene& scene) {
     gc.skyboxSeason = lc::kSkyboxSeason;
     gc.reflectionSeason = lc::kReflectionSeason;
 
-    const LevelUi ui = buildInterface(scene, gc);
+    const auto ui = std::make_shared<const LevelUi>(buildInterface(scene, gc));
     for (std::size_t i = 0; i < lc::kLevels.size(); ++i) {
         buildLevel(scene, lc::kLevels[i], static_cast<int>(i), gc, ui);
     }
-    buildFreeRoam(scene, gc, ui);
+    buildFreeRoam(scene, gc, *ui);
     buildCars(scene, gc);
     addFpsOverlay(scene, engine.gui.showFrameRate);
 }

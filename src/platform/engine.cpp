@@ -196,6 +196,29 @@ void Engine::moveTree(GameObject& root, Scene& to) {
     }
 }
 
+void Engine::placeContent(GameObject& root, std::size_t first) {
+    auto& objects = root.scene().objects_;
+    if (first >= objects.size()) return;
+    auto isBelow = [&root](const GameObject& o) {
+        for (const GameObject* p = o.parent(); p; p = p->parent()) {
+            if (p == &root) return true;
+        }
+        return false;
+    };
+    std::size_t at = 0;
+    while (at < first && objects[at].get() != &root) ++at;
+    if (at == first) return;  // the root is not among the older objects: nothing to move past
+    ++at;
+    while (at < first && isBelow(*objects[at])) ++at;
+    if (at == first) return;  // already in place
+    std::rotate(objects.begin() + static_cast<std::ptrdiff_t>(at),
+                objects.begin() + static_cast<std::ptrdiff_t>(first), objects.end());
+    // Scene order is serial order: renumber the scene and restore its classes' lists.
+    for (const auto& o : objects) o->serial_ = ++nextSerial_;
+    auto less = [this](const Component* a, const Component* b) { return inSceneOrder(a, b); };
+    for (auto& [info, list] : byClass_) std::sort(list.begin(), list.end(), less);
+}
+
 bool Engine::inSceneOrder(const Component* a, const Component* b) const {
     const GameObject& x = *a->object_;
     const GameObject& y = *b->object_;

@@ -140,6 +140,9 @@ class Engine {
     void freeDestroyed();
     void farewell(GameObject& object);
     void farewell(Component& component);
+    // Puts the objects built as `root`'s content (from `first` on in its scene) right after its
+    // subtree, where they would be had they been built with it.
+    void placeContent(GameObject& root, std::size_t first);
     // Moves `root` and its descendants to the end of `to`, keeping their order.
     void moveTree(GameObject& root, Scene& to);
     [[nodiscard]] bool inSceneOrder(const Component* a, const Component* b) const;

@@ -1,6 +1,7 @@
 #include "platform/game_object.hpp"
 
 #include <algorithm>
+#include <exception>
 
 #include "platform/engine.hpp"
 #include "platform/scene.hpp"
@@ -56,9 +57,36 @@ void GameObject::setParent(GameObject* parent) {
     refreshHierarchy(p ? p->activeInHierarchy_ : true);
 }
 
+void GameObject::buildWhenShown(std::function<void(GameObject&)> builder) {
+    if (!alive() || !builder) return;
+    pendingContent_ = std::move(builder);
+    if (activeInHierarchy_) buildPendingContent();
+}
+
+void GameObject::buildPendingContent() {
+    // Taken first: the builder may activate this object again.
+    auto build = std::move(pendingContent_);
+    pendingContent_ = nullptr;
+    Scene& scene = *scene_;
+    const std::size_t first = scene.objects().size();
+    try {
+        build(*this);
+    } catch (const std::exception& e) {
+        engine().log().error("Building the content of \"" + name_ + "\" failed: " + e.what() +
+                             "; it shows what was built before the failure");
+    }
+    if (scene_ == &scene) engine().placeContent(*this, first);
+}
+
 void GameObject::refreshHierarchy(bool parentActive) {
-    const bool now = parentActive && activeSelf_ && alive();
+    bool now = parentActive && activeSelf_ && alive();
     if (now == activeInHierarchy_) return;  // nothing changes below
+    if (now && pendingContent_) {
+        // Built while still hidden, so that what it makes wakes up below as if it had been there.
+        buildPendingContent();
+        now = parentActive && activeSelf_ && alive();
+        if (now == activeInHierarchy_) return;
+    }
     activeInHierarchy_ = now;
     Engine& e = engine();
     // Components added while the object was hidden awake now (awaken skips those already awake).
@@ -84,6 +112,7 @@ void GameObject::kill() {
     if (!alive()) return;
     markDead();
     activeInHierarchy_ = false;
+    pendingContent_ = nullptr;
     for (auto& c : components_) c->markDead();
     for (Transform* child : transform_.children_) child->gameObject().kill();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +47,12 @@ class GameObject final : public Object {
     void setParent(GameObject* parent);
     [[nodiscard]] GameObject* parent() const;
 
+    // Content built the first time the object is active in the hierarchy (at once when it is
+    // already): a scene that holds many tracks or cars and shows one of them builds only that one.
+    // Until then the object has only what was given to it directly.
+    void buildWhenShown(std::function<void(GameObject&)> builder);
+    [[nodiscard]] bool contentPending() const { return static_cast<bool>(pendingContent_); }
+
     [[nodiscard]] Scene& scene() const { return *scene_; }
     [[nodiscard]] Engine& engine() const;
 
@@ -76,6 +83,7 @@ class GameObject final : public Object {
 
     void attach(std::unique_ptr<Component> component, const Hooks* hooks);
     void refreshHierarchy(bool parentActive);
+    void buildPendingContent();
     void kill();
 
     Scene* scene_;
@@ -88,6 +96,7 @@ class GameObject final : public Object {
     std::uint64_t serial_ = 0;  // place in its scene's order
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;
+    std::function<void(GameObject&)> pendingContent_;
 };
 
 }  // namespace sd
