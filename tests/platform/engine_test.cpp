@@ -742,6 +742,49 @@ TEST_F(EngineTest, ComponentsOfAClassComeInSceneOrder) {
     EXPECT_EQ(names(), (std::vector<std::string>{"C", "Service"}));
 }
 
+// Content built when shown: a scene of many tracks builds the one it shows, in its place.
+TEST_F(EngineTest, ContentIsBuiltWhenFirstShownInItsPlaceInSceneOrder) {
+    int builds = 0;
+    auto track = [&builds](GameObject& root) {
+        ++builds;
+        root.addComponent<Probe>();
+        root.scene().create(root.name() + " finish", &root).addComponent<Probe>();
+    };
+    engine->registerScene(0, [&](Scene& s) {
+        s.create("Shown at once").buildWhenShown(track);  // active already: built at once
+        for (const char* name : {"Track 1", "Track 2"}) {
+            GameObject& root = s.create(name);
+            root.setActive(false);
+            root.buildWhenShown(track);
+        }
+        s.create("After the tracks").addComponent<Probe>();
+    });
+    engine->startGame(0);
+    EXPECT_EQ(builds, 1);
+    GameObject* second = object("Track 2");
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->contentPending());
+    EXPECT_TRUE(second->components().empty());
+    engine->destroy(*object("Track 1"));  // never shown: never built
+    frames(1);
+
+    journal.clear();
+    second->setActive(true);
+    EXPECT_EQ(builds, 2);
+    EXPECT_FALSE(second->contentPending());
+    // It wakes up as content that was there all along, and takes its place in scene order.
+    EXPECT_EQ(journal, (std::vector<std::string>{"awake Track 2", "awake Track 2 finish"}));
+    std::vector<std::string> order;
+    for (Component* c : engine->componentsOf(Probe::classInfo())) {
+        order.push_back(c->gameObject().name());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"Shown at once", "Shown at once finish", "Track 2",
+                                               "Track 2 finish", "After the tracks"}));
+    second->setActive(false);
+    second->setActive(true);
+    EXPECT_EQ(builds, 2);  // once only
+}
+
 // Destruction.
 
 TEST_F(EngineTest, OnDestroyRunsOnceForEachAwakenedComponent) {
