@@ -1,5 +1,9 @@
 #include "platform/log.hpp"
 
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+
 namespace sd {
 
 namespace {
@@ -51,12 +55,30 @@ std::string printable(std::string_view text) {
 }  // namespace
 
 void Log::write(LogLevel level, std::string_view text) {
+    if (entries_.size() >= 2 * keep_) dropOldest(keep_);
     entries_.push_back({level, printable(text)});
+    if (level == LogLevel::Error) ++errors_;
     if (sink_) sink_(entries_.back());
 }
 
+void Log::dropOldest(std::size_t count) {
+    count = std::min(count, entries_.size());
+    entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(count));
+    firstKept_ += count;
+}
+
+void Log::setKeep(std::size_t lines) {
+    keep_ = std::clamp<std::size_t>(lines, 1, std::numeric_limits<std::size_t>::max() / 2);
+    if (entries_.size() >= 2 * keep_) dropOldest(entries_.size() - keep_);
+}
+
+const LogEntry* Log::at(std::size_t position) const {
+    if (position < firstKept_ || position >= size()) return nullptr;
+    return &entries_[position - firstKept_];
+}
+
 bool Log::contains(std::string_view text, std::size_t from) const {
-    for (std::size_t i = from; i < entries_.size(); ++i) {
+    for (std::size_t i = std::max(from, firstKept_) - firstKept_; i < entries_.size(); ++i) {
         if (entries_[i].text == text) return true;
     }
     return false;
