@@ -193,19 +193,33 @@ bool keyEvent(int status, wint_t ch, KeyEvent& out) {
     return true;
 }
 
-// The engine's error lines of the game, once the terminal is back.
-void reportErrors(Engine& engine, std::size_t from, std::ostream& err) {
-    const auto& entries = engine.log().entries();
-    std::size_t count = 0;
-    const LogEntry* last = nullptr;
-    for (std::size_t i = from; i < entries.size(); ++i) {
-        if (entries[i].level != LogLevel::Error) continue;
-        ++count;
-        last = &entries[i];
-    }
+// Where the log stood when the game was handed to the terminal.
+struct LogMark {
+    std::size_t line;
+    std::size_t errors;
+};
+
+// The engine's error lines of the game, once the terminal is back. The count covers every error
+// written since `from`; the line quoted is the newest error the log still keeps, and lines the
+// log no longer keeps are said to be dropped rather than passed over in silence.
+void reportErrors(Engine& engine, LogMark from, std::ostream& err) {
+    const Log& log = engine.log();
+    const std::size_t count = log.errorCount() - std::min(from.errors, log.errorCount());
     if (count == 0) return;
-    err << "stuntdrive play: the game logged " << count << (count == 1 ? " error" : " errors")
-        << "; the last: " << last->text << '\n';
+    const LogEntry* last = nullptr;
+    for (std::size_t p = log.size(); p > std::max(from.line, log.firstKept()) && !last; --p) {
+        const LogEntry* entry = log.at(p - 1);
+        if (entry && entry->level == LogLevel::Error) last = entry;
+    }
+    err << "stuntdrive play: the game logged " << count << (count == 1 ? " error" : " errors");
+    if (last) err << "; the last: " << last->text;
+    if (from.line < log.firstKept()) {
+        const std::size_t dropped = log.firstKept() - from.line;
+        err << (last ? " (" : "; ") << dropped << " older log "
+            << (dropped == 1 ? "line was" : "lines were") << " dropped from memory"
+            << (last ? ")" : ", the last error among them");
+    }
+    err << '\n';
 }
 
 }  // namespace
@@ -236,7 +250,7 @@ int runTerminalGame(Engine& engine, const TerminalOptions& options) {
         return kNoUsableTerminal;
     }
 
-    const std::size_t logFrom = engine.log().size();
+    const LogMark logFrom{engine.log().size(), engine.log().errorCount()};
     {
         CursesSession session(screen);
         StopSignals signals;

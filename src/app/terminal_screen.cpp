@@ -793,11 +793,20 @@ void TerminalScreen::draw(Engine& engine, Grid& grid) {
     }
 
     // Errors the game logs are shown, never swallowed.
+    // Lines the log dropped before this frame saw them are said to be gone, not skipped unseen.
     const Log& log = engine.log();
+    if (logSeen_ < log.firstKept()) {
+        scratch_.assign("! ");
+        scratch_.append(std::to_string(log.firstKept() - logSeen_));
+        scratch_.append(" log lines were dropped unseen");
+        setStatus(engine, scratch_);
+        logSeen_ = log.firstKept();
+    }
     for (std::size_t i = logSeen_; i < log.size(); ++i) {
-        if (log.entries()[i].level == LogLevel::Error) {
+        const LogEntry& entry = *log.at(i);
+        if (entry.level == LogLevel::Error) {
             scratch_.assign("! ");
-            scratch_.append(log.entries()[i].text);
+            scratch_.append(entry.text);
             setStatus(engine, scratch_);
         }
     }
