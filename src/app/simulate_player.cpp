@@ -246,9 +246,10 @@ class Player {
     void closeGame() {
         today_->interstitials += ads_.showings(AdKind::Interstitial);
         today_->rewardedAds += ads_.showings(AdKind::Rewarded);
-        for (const LogEntry& entry : engine_->log().entries()) {
-            if (entry.level == LogLevel::Error) ++record_.logErrors;
-        }
+        // Saturating: the record's count is 32-bit, a game's log is not.
+        const std::size_t errors =
+            static_cast<std::size_t>(record_.logErrors) + engine_->log().errorCount();
+        record_.logErrors = static_cast<std::int32_t>(std::min<std::size_t>(errors, INT32_MAX));
         engine_.reset();
     }
 
