@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -35,7 +36,8 @@ void measureFrames(benchmark::State& state, Engine& engine, BeforeFrame beforeFr
     state.counters["allocs_per_frame"] = benchmark::Counter(
         static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     if (engine.log().size() != logBefore) {
-        state.SkipWithError(engine.log().entries()[logBefore].text.c_str());
+        state.SkipWithError(
+            engine.log().at(std::max(logBefore, engine.log().firstKept()))->text.c_str());
     }
 }
 

@@ -2,6 +2,8 @@
 // target is 0), with and without the coin run's countdown on screen.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "alloc_counter.hpp"
 #include "game/scenes.hpp"
 #include "level/coin_manager.hpp"
@@ -43,7 +45,8 @@ void runLevel(benchmark::State& state, int freeRoam, bool countdown) {
         static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     state.counters["allocs_total"] = static_cast<double>(allocations);
     if (engine.log().size() != logBefore) {
-        state.SkipWithError(engine.log().entries()[logBefore].text.c_str());
+        state.SkipWithError(
+            engine.log().at(std::max(logBefore, engine.log().firstKept()))->text.c_str());
     }
 }
 

@@ -30,6 +30,15 @@ const int kHours = [] {
     return n >= 2 ? n : 24;
 }();
 
+// The engine log keeps this many of its newest lines here (SD_SOAK_LOG_KEEP overrides it): far
+// fewer than the game's default, so the log is full within the first game hour and the hourly
+// samples compare a full log with a full log.
+const std::size_t kLogKeep = [] {
+    const char* keep = std::getenv("SD_SOAK_LOG_KEEP");
+    const long n = keep ? std::atol(keep) : 0;
+    return n > 0 ? static_cast<std::size_t>(n) : std::size_t{1'000};
+}();
+
 // Opens nothing: a soak run must not start the system's browser, nor keep what it would open.
 class NoBrowser final : public sd::Browser {
   public:
@@ -52,8 +61,8 @@ std::size_t residentBytes() {
     return static_cast<std::size_t>(resident) * 4096;
 }
 
-// What the engine log's kept lines take on the heap: the log keeps every line for the game's
-// lifetime, so its share of the growth is told apart from the rest.
+// What the engine log's kept lines take on the heap, so that its share of any growth is told apart
+// from the rest.
 std::size_t logBytes(const sd::Log& log) {
     std::size_t bytes = log.entries().capacity() * sizeof(sd::LogEntry);
     for (const sd::LogEntry& e : log.entries()) {
@@ -93,6 +102,7 @@ void BM_Soak24h(benchmark::State& state) {
         services.random = &random;
         auto game = std::make_unique<sd::Engine>(services);
         sd::Engine& engine = *game;
+        engine.log().setKeep(kLogKeep);
         std::int64_t errors = 0;
         engine.log().setSink([&](const sd::LogEntry& e) {
             if (e.level == sd::LogLevel::Error) ++errors;
@@ -144,6 +154,8 @@ void BM_Soak24h(benchmark::State& state) {
         }
 
         const double logLines = static_cast<double>(engine.log().size());
+        const double logKept = static_cast<double>(engine.log().entries().size());
+        const double logErrors = static_cast<double>(engine.log().errorCount());
         game.reset();  // the game closes as a player leaves it; its last reactions may still write
 
         // Nothing lost: what the file holds is what the game last had.
@@ -171,6 +183,8 @@ void BM_Soak24h(benchmark::State& state) {
         state.counters["scene_loads"] = static_cast<double>(loads);
         state.counters["error_lines"] = static_cast<double>(errors);
         state.counters["log_lines"] = logLines;
+        state.counters["log_kept_lines"] = logKept;
+        state.counters["log_error_count"] = logErrors;  // the log's own count, before the close
         state.counters["lost_keys"] = static_cast<double>(lost);
         state.counters["heap_first_hour_kib"] = kib(heap.front());
         state.counters["heap_growth_kib"] =
