@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ref.hpp"
@@ -71,23 +72,23 @@ struct Operation {
 // What the engine knows of a component class: its name and its operations by name.
 class ClassInfo {
   public:
-    ClassInfo(std::string name, std::vector<Operation> operations = {})
-        : name_(std::move(name)), operations_(std::move(operations)) {}
+    ClassInfo(std::string name, std::vector<Operation> operations = {});
     ClassInfo(const ClassInfo&) = delete;
     ClassInfo& operator=(const ClassInfo&) = delete;
 
     [[nodiscard]] const std::string& name() const { return name_; }
     [[nodiscard]] const std::vector<Operation>& operations() const { return operations_; }
-    [[nodiscard]] const Operation* find(std::string_view name) const {
-        for (const auto& op : operations_) {
-            if (op.name == name) return &op;
-        }
-        return nullptr;
-    }
+    // The first operation of that name, or null.
+    [[nodiscard]] const Operation* find(std::string_view name) const;
+    // A small number of its own, dense over every class: the engine keeps its lists by it.
+    [[nodiscard]] std::size_t id() const { return id_; }
 
   private:
     std::string name_;
     std::vector<Operation> operations_;
+    // Buttons bind operations by name while a scene is built: found by hash, not by a walk.
+    std::unordered_map<std::string_view, const Operation*> byName_;
+    std::size_t id_;
 };
 
 // The engine occasions a class reacts to, found at compile time: the engine calls a hook only on

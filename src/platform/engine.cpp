@@ -190,7 +190,7 @@ void Engine::moveTree(GameObject& root, Scene& to) {
     auto less = [this](const Component* a, const Component* b) { return inSceneOrder(a, b); };
     for (std::size_t i = first; i < to.objects_.size(); ++i) {
         for (const auto& c : to.objects_[i]->components_) {
-            auto& list = byClass_[&c->info()];
+            auto& list = classList(c->info());
             std::sort(list.begin(), list.end(), less);
         }
     }
@@ -216,7 +216,7 @@ void Engine::placeContent(GameObject& root, std::size_t first) {
     // Scene order is serial order: renumber the scene and restore its classes' lists.
     for (const auto& o : objects) o->serial_ = ++nextSerial_;
     auto less = [this](const Component* a, const Component* b) { return inSceneOrder(a, b); };
-    for (auto& [info, list] : byClass_) std::sort(list.begin(), list.end(), less);
+    for (ClassList& c : byClass_) std::sort(c.components.begin(), c.components.end(), less);
 }
 
 bool Engine::inSceneOrder(const Component* a, const Component* b) const {
@@ -229,9 +229,21 @@ bool Engine::inSceneOrder(const Component* a, const Component* b) const {
     return a->serial_ < b->serial_;
 }
 
+std::vector<Component*>& Engine::classList(const ClassInfo& info) {
+    if (info.id() >= byClass_.size()) byClass_.resize(info.id() + 1);
+    ClassList& c = byClass_[info.id()];
+    c.info = &info;
+    return c.components;
+}
+
 void Engine::registerComponent(Component& component) {
     component.serial_ = ++nextSerial_;
-    auto& list = byClass_[&component.info()];
+    auto& list = classList(component.info());
+    // Built in scene order, a component almost always comes last.
+    if (list.empty() || inSceneOrder(list.back(), &component)) {
+        list.push_back(&component);
+        return;
+    }
     list.insert(std::upper_bound(
                     list.begin(), list.end(), &component,
                     [this](const Component* a, const Component* b) { return inSceneOrder(a, b); }),
@@ -507,7 +519,7 @@ void Engine::freeDestroyed() {
     eraseIf(guiDrawers_, dead);
     eraseIf(waiting_, [](const Waiting& w) { return !w.owner->alive(); });
     eraseIf(scheduled_, [](const Scheduled& s) { return !s.owner->alive(); });
-    for (auto& [info, list] : byClass_) eraseIf(list, dead);
+    for (ClassList& c : byClass_) eraseIf(c.components, dead);
 
     for (Component* c : doomedComponents_) {
         GameObject& o = c->gameObject();
@@ -529,22 +541,20 @@ void Engine::freeDestroyed() {
 }
 
 Component* Engine::findActive(const ClassInfo& info) const {
-    auto it = byClass_.find(&info);
-    if (it == byClass_.end()) return nullptr;
-    for (Component* c : it->second) {
+    if (info.id() >= byClass_.size()) return nullptr;
+    for (Component* c : byClass_[info.id()].components) {
         if (c->alive() && c->object_->activeInHierarchy_) return c;
     }
     return nullptr;
 }
 
 const std::vector<Component*>& Engine::componentsOf(const ClassInfo& info) const {
-    auto it = byClass_.find(&info);
-    return it == byClass_.end() ? kNoComponents : it->second;
+    return info.id() < byClass_.size() ? byClass_[info.id()].components : kNoComponents;
 }
 
 const ClassInfo* Engine::classNamed(std::string_view name) const {
-    for (const auto& [info, list] : byClass_) {
-        if (info->name() == name) return info;
+    for (const ClassList& c : byClass_) {
+        if (c.info && c.info->name() == name) return c.info;
     }
     return nullptr;
 }

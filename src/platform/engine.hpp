@@ -175,7 +175,13 @@ class Engine {
     std::vector<Component*> guiDrawers_;
     std::vector<Waiting> waiting_;
     std::vector<Scheduled> scheduled_;
-    std::unordered_map<const ClassInfo*, std::vector<Component*>> byClass_;
+    // Live components of each class in scene order, by class id.
+    struct ClassList {
+        const ClassInfo* info = nullptr;
+        std::vector<Component*> components;
+    };
+    std::vector<ClassList> byClass_;
+    std::vector<Component*>& classList(const ClassInfo& info);
     std::vector<GameObject*> doomedObjects_;
     std::vector<Component*> doomedComponents_;
 };

@@ -1,14 +1,29 @@
 #pragma once
 
-#include <memory>
+#include <cstdint>
 #include <stdexcept>
+#include <type_traits>
+#include <utility>
 
 namespace sd {
 
 // Shared by an object and every reference to it; cleared the moment the object is destroyed, so a
-// reference held anywhere reads as none at once, even after the engine itself is gone.
-struct LifeToken {
+// reference held anywhere reads as none at once, even after the engine itself is gone. Counted
+// without atomics: an engine and everything that refers into it live on one thread. Scenes make
+// and free thousands of them, so freed ones are kept for reuse, per thread.
+class LifeToken {
+  public:
+    static LifeToken* make();
+    void retain() { ++refs_; }
+    void release() {
+        if (--refs_ == 0) recycle(this);
+    }
     bool alive = true;
+
+  private:
+    static void recycle(LifeToken* token);
+    std::uint32_t refs_ = 1;
+    LifeToken* next_ = nullptr;  // in the free list
 };
 
 // Raised when code reaches through a reference whose object is gone, the engine's equivalent of a
@@ -21,19 +36,22 @@ class NullReference : public std::runtime_error {
 // Base of everything a reference can point at: game objects and components.
 class Object {
   public:
-    Object() = default;
+    Object() : life_(LifeToken::make()) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
-    virtual ~Object() { life_->alive = false; }
+    virtual ~Object() {
+        life_->alive = false;
+        life_->release();
+    }
 
     [[nodiscard]] bool alive() const { return life_->alive; }
-    [[nodiscard]] const std::shared_ptr<LifeToken>& life() const { return life_; }
+    [[nodiscard]] LifeToken* life() const { return life_; }
 
   protected:
     void markDead() { life_->alive = false; }
 
   private:
-    std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
+    LifeToken* life_;
 };
 
 // A weak reference to an object: tests false once the object is destroyed, checked on every use.
@@ -43,14 +61,22 @@ class Ref {
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object) {
-        if (object) {
-            life_ = object->life();
-            ptr_ = object;
-        }
+        if (object) hold(object->life(), object);
     }
-    Ref(T& object) : life_(object.life()), ptr_(&object) {}
+    Ref(T& object) { hold(object.life(), &object); }
     template <class U>
     requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
+    Ref(const Ref& other) { hold(other.life_, other.ptr_); }
+    Ref(Ref&& other) noexcept
+        : life_(std::exchange(other.life_, nullptr)), ptr_(std::exchange(other.ptr_, nullptr)) {}
+    Ref& operator=(Ref other) noexcept {
+        std::swap(life_, other.life_);
+        std::swap(ptr_, other.ptr_);
+        return *this;
+    }
+    ~Ref() {
+        if (life_) life_->release();
+    }
 
     [[nodiscard]] T* get() const { return life_ && life_->alive ? ptr_ : nullptr; }
     explicit operator bool() const { return get() != nullptr; }
@@ -60,13 +86,18 @@ class Ref {
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
 
   private:
+    void hold(LifeToken* life, T* ptr) {
+        if (life) life->retain();
+        life_ = life;
+        ptr_ = ptr;
+    }
     T& deref() const {
         T* p = get();
         if (!p) throw NullReference();
         return *p;
     }
 
-    std::shared_ptr<LifeToken> life_;
+    LifeToken* life_ = nullptr;
     T* ptr_ = nullptr;
 };
 

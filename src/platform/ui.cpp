@@ -42,10 +42,13 @@ void Button::addClick(Component& target, std::string_view operation, OpArg arg) 
                              (op ? " with that argument" : "") + "; the click action is left out");
         return;
     }
-    clicks_.push_back({Ref<Component>(target), op, arg});
-    std::string name = target.info().name() + "." + op->name;
-    if (arg.kind == ArgKind::Int) name += "(" + std::to_string(arg.i) + ")";
-    if (arg.kind == ArgKind::String) name += "(" + arg.s + ")";
+    clicks_.push_back({Ref<Component>(target), op, std::move(arg)});
+    const OpArg& bound = clicks_.back().arg;
+    std::string name;
+    name.reserve(target.info().name().size() + op->name.size() + bound.s.size() + 16);
+    name.append(target.info().name()).append(".").append(op->name);
+    if (bound.kind == ArgKind::Int) name.append("(").append(std::to_string(bound.i)).append(")");
+    if (bound.kind == ArgKind::String) name.append("(").append(bound.s).append(")");
     gameObject().addName(std::move(name));
 }
 
