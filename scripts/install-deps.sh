@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest  # tests
   libbenchmark-dev # benchmarks
   libncurses-dev   # the terminal game
+  libmimalloc-dev  # the game's allocator
   tmux             # the end-to-end test of the terminal game
   clang libclang-rt-14-dev  # the fuzz targets (make fuzz): clang's libFuzzer and sanitizers
 )
