@@ -1,20 +1,37 @@
 #include "alloc_counter.hpp"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
 std::atomic<std::uint64_t> allocations{0};
+std::atomic<std::uint64_t> bytes{0};
+
+void* counted(void* p) {
+    if (p) bytes.fetch_add(malloc_usable_size(p), std::memory_order_relaxed);
+    return p;
 }
+void release(void* p) {
+    if (!p) return;
+    bytes.fetch_sub(malloc_usable_size(p), std::memory_order_relaxed);
+    std::free(p);
+}
+}  // namespace
 
 std::uint64_t sd::bench::allocationCount() {
     return allocations.load(std::memory_order_relaxed);
 }
 
+std::uint64_t sd::bench::liveBytes() {
+    return bytes.load(std::memory_order_relaxed);
+}
+
 void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    if (void* p = counted(std::malloc(size ? size : 1))) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) {
@@ -22,20 +39,20 @@ void* operator new[](std::size_t size) {
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
+    return counted(std::malloc(size ? size : 1));
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
     return operator new(size, tag);
 }
 void operator delete(void* p) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
+    release(p);
 }

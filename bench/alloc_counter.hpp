@@ -7,5 +7,8 @@
 namespace sd::bench {
 
 [[nodiscard]] std::uint64_t allocationCount();
+// Bytes the process's C++ allocations hold now, as the allocator sized their blocks: whichever
+// allocator the binary runs on.
+[[nodiscard]] std::uint64_t liveBytes();
 
 }  // namespace sd::bench

@@ -4,7 +4,6 @@
 // first menu frame of every game hour; at the end the profile is reopened from its file and
 // compared with what the game last had in memory.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc_counter.hpp"
 #include "bench_frames.hpp"
 #include "game/car_driver.hpp"
 #include "game/scenes.hpp"
@@ -45,10 +45,10 @@ class NoBrowser final : public sd::Browser {
     void open(std::string_view) override {}
 };
 
-// Bytes handed out by malloc, large (mapped) blocks included.
+// Bytes the game's objects hold on the heap, whichever allocator serves them (the game runs on
+// mimalloc, whose blocks the C library's own figures do not see).
 std::size_t heapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    return static_cast<std::size_t>(sd::bench::liveBytes());
 }
 
 std::size_t residentBytes() {
