@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#if defined(__SSE__) || defined(_M_X64)
+#include <immintrin.h>
+#endif
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -14,20 +18,76 @@ namespace {
 constexpr float kMinDirectionSq = 1e-12f;
 constexpr float kMinSineSq = 1e-10f;
 
-// The facing along `direction` (unit length) with `up` as the roll, or false when `up` leaves the
-// roll free (zero or along the direction).
-// The basis (side, up, direction) is orthonormal, so the rotation read off it is a unit
-// quaternion to within rounding: no normalising afterwards (a look-at is the rigs' inner loop).
-bool facing(const glm::vec3& direction, const glm::vec3& up, glm::quat& out) {
-    const glm::vec3 side = glm::cross(up, direction);
+// 1 / sqrt(x) for a positive x, to within a few units in the last place: the processor's estimate
+// refined by one Newton step where it has one, a fraction of the wait of a root and a division.
+float inverseSqrt(float x) {
+#if defined(__SSE__) || defined(_M_X64)
+    if (x >= std::numeric_limits<float>::min()) {  // the estimate knows no subnormals
+        const float r = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(x)));
+        return r * (1.5f - 0.5f * x * r * r);
+    }
+#endif
+    return 1.0f / std::sqrt(x);
+}
+
+// The rotation whose basis is the orthonormal (x, y, z). Read through a component near zero it
+// would lose precision, so it is read through w while |w| > 1/4 (turns up to about 150 degrees,
+// what a rig's parts make against their parents), else through the largest of x, y and z, picked
+// with selects rather than branches.
+glm::quat fromBasis(const glm::vec3& x, const glm::vec3& y, const glm::vec3& z) {
+    // Four times the outer product of the quaternion (w, x, y, z) with itself, row by row: the
+    // diagonal from the basis's diagonal, the rest from its off-diagonal sums and differences.
+    // Row k is 4 q_k q, and q_k is half the square root of its diagonal entry.
+    const float ww = 1.0f + x.x + y.y + z.z;
+    const float wx = y.z - z.y, wy = z.x - x.z, wz = x.y - y.x;
+    if (ww > 0.25f) {
+        const float scale = 0.5f * inverseSqrt(ww);
+        return glm::quat(ww * scale, wx * scale, wy * scale, wz * scale);
+    }
+    const float xx = 1.0f + x.x - y.y - z.z;
+    const float yy = 1.0f - x.x + y.y - z.z;
+    const float zz = 1.0f - x.x - y.y + z.z;
+    const float xy = x.y + y.x, xz = z.x + x.z, yz = y.z + z.y;
+    const float rows[3][4] = {{wx, xx, xy, xz}, {wy, xy, yy, yz}, {wz, xz, yz, zz}};
+    int k = 0;
+    float best = xx;
+    k = yy > best ? 1 : k;
+    best = yy > best ? yy : best;
+    k = zz > best ? 2 : k;
+    best = zz > best ? zz : best;
+    const float scale = 0.5f * inverseSqrt(best);
+    const float* row = rows[k];
+    return glm::quat(row[0] * scale, row[1] * scale, row[2] * scale, row[3] * scale);
+}
+
+// The facing along `forward` (any length above zero) with `up` as the roll, or false when `up`
+// leaves the roll free (zero or along the direction).
+// The basis is side = up x forward, up' = forward x side and forward, each normalised on its own:
+// the three lengths are found together instead of one after the other. Orthonormal, it gives a
+// unit quaternion to within rounding: no normalising afterwards (a look-at is the rigs' inner
+// loop).
+bool facing(const glm::vec3& forward, const glm::vec3& up, glm::quat& out) {
+    const glm::vec3 side = glm::cross(up, forward);
     const float sideSq = glm::dot(side, side);
-    if (!(sideSq > kMinSineSq * glm::dot(up, up))) return false;
-    glm::mat3 basis;
-    basis[0] = side * (1.0f / std::sqrt(sideSq));
-    basis[1] = glm::cross(direction, basis[0]);
-    basis[2] = direction;
-    out = glm::quat_cast(basis);
+    const float forwardSq = glm::dot(forward, forward);
+    // |side| is |up| |forward| times the sine of the angle between them.
+    if (!(sideSq > kMinSineSq * glm::dot(up, up) * forwardSq)) return false;
+    const float toSide = inverseSqrt(sideSq);
+    const float toForward = inverseSqrt(forwardSq);
+    out = fromBasis(side * toSide, glm::cross(forward, side) * (toSide * toForward),
+                    forward * toForward);
     return true;
+}
+
+// The vector `v` turned by the inverse of `q`, a unit quaternion to within rounding.
+glm::vec3 unturn(const glm::quat& q, const glm::vec3& v) {
+    return glm::conjugate(q) * v;
+}
+
+// The node's up axis (+y) turned by `q`: the second column of its rotation matrix.
+glm::vec3 upOf(const glm::quat& q) {
+    return {2.0f * (q.x * q.y - q.w * q.z), 1.0f - 2.0f * (q.x * q.x + q.z * q.z),
+            2.0f * (q.y * q.z + q.w * q.x)};
 }
 
 }  // namespace
@@ -35,10 +95,9 @@ bool facing(const glm::vec3& direction, const glm::vec3& up, glm::quat& out) {
 glm::quat lookRotation(const glm::vec3& forward, const glm::vec3& up) {
     const float lengthSq = glm::dot(forward, forward);
     if (!(lengthSq > kMinDirectionSq)) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    const glm::vec3 direction = forward / std::sqrt(lengthSq);
     glm::quat q;
-    if (facing(direction, up, q)) return q;
-    return glm::quat(kForwardAxis, direction);
+    if (facing(forward, up, q)) return q;
+    return glm::quat(kForwardAxis, forward / std::sqrt(lengthSq));
 }
 
 glm::quat slerp(const glm::quat& from, const glm::quat& to, float t) {
@@ -47,26 +106,49 @@ glm::quat slerp(const glm::quat& from, const glm::quat& to, float t) {
     return glm::normalize(glm::slerp(from, to, t));
 }
 
-void Transform::lookAt(const glm::vec3& worldTarget, const glm::vec3& upHint) {
-    const Pose here = pose();
-    const glm::vec3 offset = worldTarget - here.position;
-    const float lengthSq = glm::dot(offset, offset);
-    if (!(lengthSq > kMinDirectionSq)) return;
-    face(offset * (1.0f / std::sqrt(lengthSq)), upHint, here);
+glm::quat Transform::turnedToward(const World* up, const glm::vec3& worldOffset,
+                                  const glm::vec3& localHint) const {
+    const glm::vec3 offset = up ? unturn(up->rotation, worldOffset) : worldOffset;
+    if (!(glm::dot(offset, offset) > 0.0f)) return localRotation;  // a degenerate parent rotation
+    glm::quat q;
+    if (facing(offset, localHint, q)) return q;
+    // The roll is free: the shortest turn from the current facing onto the direction.
+    return glm::normalize(glm::quat(localRotation * kForwardAxis, glm::normalize(offset)) *
+                          localRotation);
 }
 
-void Transform::face(const glm::vec3& unitDirection, const glm::vec3& upHint, const Pose& here) {
-    glm::quat q;
-    if (!facing(unitDirection, upHint, q)) {
-        q = glm::normalize(glm::quat(here.rotation * kForwardAxis, unitDirection) * here.rotation);
+void Transform::lookAt(const glm::vec3& worldTarget, const glm::vec3& upHint) {
+    const World* up = parentWorld();
+    const glm::vec3 offset =
+        worldTarget - (up ? up->position + up->linear * localPosition : localPosition);
+    if (!(glm::dot(offset, offset) > kMinDirectionSq)) return;
+    localRotation = turnedToward(up, offset, up ? unturn(up->rotation, upHint) : upHint);
+}
+
+void Transform::faceEachOther(Transform& a, Transform& b) {
+    const World* upA = a.parentWorld();
+    const World* upB = b.parentWorld();
+    const glm::vec3 atA = upA ? upA->position + upA->linear * a.localPosition : a.localPosition;
+    glm::vec3 atB = upB ? upB->position + upB->linear * b.localPosition : b.localPosition;
+    glm::vec3 offset = atB - atA;
+    if (glm::dot(offset, offset) > kMinDirectionSq) {
+        const glm::quat turnA = a.turnedToward(upA, offset, upOf(a.localRotation));
+        if (a.children_.empty()) {
+            // Turning `a` moves nothing else: both turns are found side by side.
+            const glm::quat turnB = b.turnedToward(upB, -offset, upOf(b.localRotation));
+            a.localRotation = turnA;
+            b.localRotation = turnB;
+            return;
+        }
+        // `b` may hang below `a` and move with its turn.
+        a.localRotation = turnA;
+        upB = b.parentWorld();
+        atB = upB ? upB->position + upB->linear * b.localPosition : b.localPosition;
+        offset = atB - atA;
     }
-    if (!parent_) {
-        localRotation = q;
-        return;
+    if (glm::dot(offset, offset) > kMinDirectionSq) {
+        b.localRotation = b.turnedToward(upB, -offset, upOf(b.localRotation));
     }
-    // The inverse of the parent's rotation, one division for its four parts.
-    const glm::quat& p = here.parentRotation;
-    localRotation = (glm::conjugate(p) * (1.0f / glm::dot(p, p))) * q;
 }
 
 const Transform::World& Transform::remake(const World* up) const {
@@ -94,23 +176,6 @@ const Transform::World& Transform::remake(const World* up) const {
     w.parentStamp = up ? up->stamp : 0;
     w.stamp = ++stamps;
     return w;
-}
-
-// A node's own placement is made from its parent's kept one: the node itself may move every frame
-// (a rig's part) without costing its parent's chain again.
-Transform::Pose Transform::pose() const {
-    if (!parent_) {
-        return {localPosition, localRotation, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), localScale};
-    }
-    const World& up = parent_->world();
-    return {up.position + up.linear * localPosition, up.rotation * localRotation, up.rotation,
-            up.scale * localScale};
-}
-
-glm::vec3 Transform::position() const {
-    if (!parent_) return localPosition;
-    const World& up = parent_->world();
-    return up.position + up.linear * localPosition;
 }
 
 glm::quat Transform::rotation() const {

@@ -50,7 +50,13 @@ class Transform {
     glm::vec3 localScale{1.0f};
 
     [[nodiscard]] glm::mat4 localToWorld() const;
-    [[nodiscard]] glm::vec3 position() const;
+    // A node's own placement is made from its parent's kept one: the node itself may move every
+    // frame (a rig's part) without costing its parent's chain again.
+    [[nodiscard]] glm::vec3 position() const {
+        if (!parent_) return localPosition;
+        const World& up = parent_->world();
+        return up.position + up.linear * localPosition;
+    }
     [[nodiscard]] glm::quat rotation() const;
     void setPosition(const glm::vec3& world);
     void setRotation(const glm::quat& world);
@@ -65,20 +71,22 @@ class Transform {
     // shortest arc onto the target, so its roll changes no more than the facing requires.
     void lookAt(const glm::vec3& worldTarget, const glm::vec3& upHint = kWorldUp);
 
-    // The world position and rotation, the parent's world rotation, and the product of the local
-    // scales of this node and its ancestors (what a collider's box is scaled by, rotations aside),
-    // found together: what position(), rotation() and lookAt() each find on their own.
-    struct Pose {
+    // The world position and the product of the local scales of this node and its ancestors
+    // (what a collider's box is scaled by, rotations aside), found in one walk of the chain.
+    struct Placement {
         glm::vec3 position;
-        glm::quat rotation;
-        glm::quat parentRotation;
         glm::vec3 chainScale;
     };
-    [[nodiscard]] Pose pose() const;
-    // lookAt for a caller that holds this node's pose (as pose() gave it, unchanged since) and the
-    // unit direction to face, as a rig turning dozens of parts a frame does: the same turn,
-    // without walking the chain again.
-    void face(const glm::vec3& unitDirection, const glm::vec3& upHint, const Pose& pose);
+    [[nodiscard]] Placement placement() const {
+        if (!parent_) return {localPosition, localScale};
+        const World& up = parent_->world();
+        return {up.position + up.linear * localPosition, up.scale * localScale};
+    }
+
+    // Turns `a` to face `b`, then `b` to face `a`, each with its own up as the hint: what
+    // a.lookAt(b.position(), a.up()) then b.lookAt(a.position(), b.up()) do, with each parent's
+    // placement looked up once. A rig turns dozens of such pairs a frame.
+    static void faceEachOther(Transform& a, Transform& b);
 
   private:
     friend class GameObject;
@@ -115,6 +123,14 @@ class Transform {
         return remake(up);
     }
     const World& remake(const World* up) const;
+    [[nodiscard]] const World* parentWorld() const { return parent_ ? &parent_->world() : nullptr; }
+    // The local rotation that turns this node's forward axis along `worldOffset` (not zero), with
+    // the up hint given in the parent's space, its parent's placement being `up` (null at the
+    // root). Found in the parent's space: a facing turned by the parent's rotation is the facing
+    // of the turned direction and hint, so the parent's rotation is applied once, to the
+    // direction, and never undone afterwards.
+    [[nodiscard]] glm::quat turnedToward(const World* up, const glm::vec3& worldOffset,
+                                         const glm::vec3& localHint) const;
     // Compared bit for bit: a kept placement must be exactly what making it again would give (a
     // zero of the other sign, or a NaN, counts as its own value).
     template <class T>

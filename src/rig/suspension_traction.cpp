@@ -9,9 +9,6 @@ namespace sd {
 
 namespace {
 
-// Below this squared distance two ends give no direction to face (as Transform::lookAt has it).
-constexpr float kMinFacingSq = 1e-12f;
-
 // Distance between two world positions in single precision, as the rest lengths are measured.
 float distance(const glm::vec3& a, const glm::vec3& b) {
     const float dx = a.x - b.x;
@@ -119,43 +116,13 @@ void SuspensionTraction::update() {
     }
 }
 
-namespace {
-
-bool descendsFrom(const Transform& node, const Transform& ancestor) {
-    for (const Transform* t = node.parent(); t; t = t->parent()) {
-        if (t == &ancestor) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
-// Each end's pose is found once: turning an end moves neither end itself, so the second end faces
-// the first's unchanged position along the opposite direction (an end hung below the other is
-// moved by its turn and is looked up again).
+// Both ends of a pair face each other; their parents' placements are looked up once per pair.
 void SuspensionTraction::lateUpdate() {
     for (const std::uint8_t index : aimOrder()) {
         const Pair& pair = pairs()[index];
         GameObject* first = (this->*pair.first).get();
         GameObject* second = (this->*pair.second).get();
-        if (!first || !second) continue;
-        Transform& a = first->transform();
-        Transform& b = second->transform();
-        const Transform::Pose pa = a.pose();
-        Transform::Pose pb = b.pose();
-        glm::vec3 offset = pb.position - pa.position;
-        float lengthSq = glm::dot(offset, offset);
-        if (lengthSq > kMinFacingSq) {
-            a.face(offset * (1.0f / std::sqrt(lengthSq)), pa.rotation * kUpAxis, pa);
-            if (descendsFrom(b, a)) {
-                pb = b.pose();
-                offset = pb.position - pa.position;
-                lengthSq = glm::dot(offset, offset);
-            }
-        }
-        if (lengthSq > kMinFacingSq) {
-            b.face(-offset * (1.0f / std::sqrt(lengthSq)), pb.rotation * kUpAxis, pb);
-        }
+        if (first && second) Transform::faceEachOther(first->transform(), second->transform());
     }
 }
 
