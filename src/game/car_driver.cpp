@@ -46,11 +46,9 @@ bool overlaps3(const glm::vec3& amin, const glm::vec3& amax, const glm::vec3& bm
 }  // namespace
 
 void colliderBounds(const Collider& c, glm::vec3& min, glm::vec3& max) {
-    glm::vec3 scale(1.0f);
-    for (const Transform* t = &c.gameObject().transform(); t; t = t->parent()) {
-        scale *= glm::abs(t->localScale);
-    }
-    const glm::vec3 center = c.gameObject().transform().position() + c.center * scale;
+    const Transform::Placement at = c.gameObject().transform().placement();
+    const glm::vec3 scale = glm::abs(at.chainScale);
+    const glm::vec3 center = at.position + c.center * scale;
     const glm::vec3 half = glm::abs(c.size * scale) * 0.5f;
     min = center - half;
     max = center + half;

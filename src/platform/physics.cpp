@@ -31,9 +31,9 @@ namespace {
 
 // World-space box of a collider: centre and half extents, scaled by every ancestor's scale.
 void worldBox(const Collider& c, glm::vec3& center, glm::vec3& half) {
-    const Transform::Pose pose = c.gameObject().transform().pose();
-    const glm::vec3 scale = glm::abs(pose.chainScale);
-    center = pose.position + c.center * scale;
+    const Transform::Placement at = c.gameObject().transform().placement();
+    const glm::vec3 scale = glm::abs(at.chainScale);
+    center = at.position + c.center * scale;
     half = glm::abs(c.size * scale) * 0.5f;
 }
 
