@@ -8,15 +8,23 @@
 
 namespace {
 std::atomic<std::uint64_t> allocations{0};
-std::atomic<std::uint64_t> bytes{0};
+std::atomic<std::int64_t> bytes{0};
+std::atomic<bool> tracking{false};
 
+// A block made before tracking began may be freed after it: the count may dip below zero by those.
 void* counted(void* p) {
-    if (p) bytes.fetch_add(malloc_usable_size(p), std::memory_order_relaxed);
+    if (p && tracking.load(std::memory_order_relaxed)) {
+        bytes.fetch_add(static_cast<std::int64_t>(malloc_usable_size(p)),
+                        std::memory_order_relaxed);
+    }
     return p;
 }
 void release(void* p) {
     if (!p) return;
-    bytes.fetch_sub(malloc_usable_size(p), std::memory_order_relaxed);
+    if (tracking.load(std::memory_order_relaxed)) {
+        bytes.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(p)),
+                        std::memory_order_relaxed);
+    }
     std::free(p);
 }
 }  // namespace
@@ -25,7 +33,11 @@ std::uint64_t sd::bench::allocationCount() {
     return allocations.load(std::memory_order_relaxed);
 }
 
-std::uint64_t sd::bench::liveBytes() {
+void sd::bench::trackLiveBytes() {
+    tracking.store(true, std::memory_order_relaxed);
+}
+
+std::int64_t sd::bench::liveBytes() {
     return bytes.load(std::memory_order_relaxed);
 }
 

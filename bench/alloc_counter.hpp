@@ -7,8 +7,10 @@
 namespace sd::bench {
 
 [[nodiscard]] std::uint64_t allocationCount();
-// Bytes the process's C++ allocations hold now, as the allocator sized their blocks: whichever
-// allocator the binary runs on.
-[[nodiscard]] std::uint64_t liveBytes();
+// Bytes the process's C++ allocations made since trackLiveBytes() hold now, as the allocator sized
+// their blocks: whichever allocator the binary runs on. Off unless asked for (the soak run): the
+// size lookup would weigh on every other benchmark's allocations.
+void trackLiveBytes();
+[[nodiscard]] std::int64_t liveBytes();
 
 }  // namespace sd::bench

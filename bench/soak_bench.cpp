@@ -5,6 +5,7 @@
 // compared with what the game last had in memory.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -48,7 +49,7 @@ class NoBrowser final : public sd::Browser {
 // Bytes the game's objects hold on the heap, whichever allocator serves them (the game runs on
 // mimalloc, whose blocks the C library's own figures do not see).
 std::size_t heapInUse() {
-    return static_cast<std::size_t>(sd::bench::liveBytes());
+    return static_cast<std::size_t>(std::max<std::int64_t>(0, sd::bench::liveBytes()));
 }
 
 std::size_t residentBytes() {
@@ -90,6 +91,7 @@ sd::Button* pickButton(sd::Engine& engine, std::mt19937_64& rng) {
 }
 
 void BM_Soak24h(benchmark::State& state) {
+    sd::bench::trackLiveBytes();
     for (auto _ : state) {
         sd::bench::TempProfile profile;
         NoBrowser browser;
