@@ -38,10 +38,9 @@ PreferenceStore& AppProfile::store() {
 
 std::optional<StoredValue> AppProfile::value(std::string_view key) const {
     if (memory_) {
-        const auto& entries = memory_->entries();
-        auto it = entries.find(key);
-        if (it == entries.end()) return std::nullopt;
-        return it->second;
+        const StoredValue* found = memory_->find(key);
+        if (!found) return std::nullopt;
+        return *found;
     }
     if (!file_->hasKey(key)) return std::nullopt;
     // The store's reads cannot tell an integer 0 from an empty text; its listing can.

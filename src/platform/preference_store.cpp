@@ -1,5 +1,7 @@
 #include "platform/preference_store.hpp"
 
+#include <algorithm>
+
 namespace sd {
 
 std::int32_t MemoryStore::getInt(std::string_view key) const {
@@ -32,6 +34,18 @@ void MemoryStore::setString(std::string_view key, std::string_view value) {
     } else {
         it->second = std::string(value);
     }
+}
+
+std::vector<std::pair<std::string, StoredValue>> MemoryStore::entries() const {
+    std::vector<std::pair<std::string, StoredValue>> all(values_.begin(), values_.end());
+    std::sort(all.begin(), all.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return all;
+}
+
+const StoredValue* MemoryStore::find(std::string_view key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
 }
 
 bool MemoryStore::hasKey(std::string_view key) const {

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace sd {
 
@@ -59,12 +62,20 @@ class MemoryStore final : public PreferenceStore {
     [[nodiscard]] bool hasKey(std::string_view key) const override;
     void deleteKey(std::string_view key) override;
 
-    [[nodiscard]] const std::map<std::string, StoredValue, std::less<>>& entries() const {
-        return values_;
-    }
+    // Every key and its value, in key order.
+    [[nodiscard]] std::vector<std::pair<std::string, StoredValue>> entries() const;
+    // The value stored under `key`, or null.
+    [[nodiscard]] const StoredValue* find(std::string_view key) const;
 
   private:
-    std::map<std::string, StoredValue, std::less<>> values_;
+    // Looked up by hash, without making a string of the key: the game reads its keys every frame.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
+    std::unordered_map<std::string, StoredValue, KeyHash, std::equal_to<>> values_;
 };
 
 }  // namespace sd
