@@ -47,9 +47,13 @@ bool overlaps3(const glm::vec3& amin, const glm::vec3& amax, const glm::vec3& bm
 
 void colliderBounds(const Collider& c, glm::vec3& min, glm::vec3& max) {
     const Transform::Placement at = c.gameObject().transform().placement();
-    const glm::vec3 scale = glm::abs(at.chainScale);
+    // Magnitudes by clearing the sign: glm's abs compares and branches.
+    const glm::vec3 scale(std::fabs(at.chainScale.x), std::fabs(at.chainScale.y),
+                          std::fabs(at.chainScale.z));
     const glm::vec3 center = at.position + c.center * scale;
-    const glm::vec3 half = glm::abs(c.size * scale) * 0.5f;
+    const glm::vec3 size = c.size * scale;
+    const glm::vec3 half =
+        glm::vec3(std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)) * 0.5f;
     min = center - half;
     max = center + half;
 }

@@ -29,26 +29,34 @@ Collider::~Collider() {
 
 namespace {
 
+// |v| per component by clearing the sign (glm's abs compares and branches, and the offsets between
+// boxes change sign from one trigger to the next).
+glm::vec3 magnitude(const glm::vec3& v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+
 // World-space box of a collider: centre and half extents, scaled by every ancestor's scale.
-void worldBox(const Collider& c, glm::vec3& center, glm::vec3& half) {
-    const Transform::Placement at = c.gameObject().transform().placement();
-    const glm::vec3 scale = glm::abs(at.chainScale);
+void worldBox(Transform::Batch& placements, const Collider& c, glm::vec3& center, glm::vec3& half) {
+    const Transform::Placement at = placements.placement(c.gameObject().transform());
+    const glm::vec3 scale = magnitude(at.chainScale);
     center = at.position + c.center * scale;
-    half = glm::abs(c.size * scale) * 0.5f;
+    half = magnitude(c.size * scale) * 0.5f;
 }
 
 bool boxesOverlap(const glm::vec3& ca, const glm::vec3& ha, const glm::vec3& cb,
                   const glm::vec3& hb) {
-    const glm::vec3 d = glm::abs(ca - cb);
-    return d.x <= ha.x + hb.x && d.y <= ha.y + hb.y && d.z <= ha.z + hb.z;
+    const glm::vec3 d = magnitude(ca - cb);
+    // All three tests, no early way out: which one fails differs from trigger to trigger.
+    return (d.x <= ha.x + hb.x) & (d.y <= ha.y + hb.y) & (d.z <= ha.z + hb.z);
 }
 
 }  // namespace
 
 bool Collider::overlaps(const Collider& other) const {
     glm::vec3 ca, ha, cb, hb;
-    worldBox(*this, ca, ha);
-    worldBox(other, cb, hb);
+    Transform::Batch placements;
+    worldBox(placements, *this, ca, ha);
+    worldBox(placements, other, cb, hb);
     return boxesOverlap(ca, ha, cb, hb);
 }
 
@@ -85,18 +93,20 @@ const std::vector<std::pair<Collider*, Collider*>>& Physics::step() {
         }
     }
     forced_.clear();
-    // Each box once per step: every trigger is tested against the few solid bodies.
+    // Each box once per step: every trigger is tested against the few solid bodies. Nothing moves
+    // during the step, so a parent's placement is checked once for all its colliders.
+    Transform::Batch placements;
     bodies_.clear();
     for (Collider* c : colliders_) {
         if (c->isTrigger || !usable(*c)) continue;
         Body& body = bodies_.emplace_back(Body{c, {}, {}});
-        worldBox(*c, body.center, body.half);
+        worldBox(placements, *c, body.center, body.half);
     }
     for (Collider* trigger : colliders_) {
         if (bodies_.empty()) break;  // nothing solid: no trigger can be entered
         if (!trigger->isTrigger || !usable(*trigger)) continue;
         glm::vec3 center, half;
-        worldBox(*trigger, center, half);
+        worldBox(placements, *trigger, center, half);
         for (const Body& b : bodies_) {
             if (!boxesOverlap(center, half, b.center, b.half)) continue;
             Collider* body = b.collider;

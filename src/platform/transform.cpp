@@ -126,8 +126,12 @@ void Transform::lookAt(const glm::vec3& worldTarget, const glm::vec3& upHint) {
 }
 
 void Transform::faceEachOther(Transform& a, Transform& b) {
-    const World* upA = a.parentWorld();
-    const World* upB = b.parentWorld();
+    Batch().faceEachOther(a, b);
+}
+
+void Transform::Batch::faceEachOther(Transform& a, Transform& b) {
+    const World* upA = parentWorld(a);
+    const World* upB = parentWorld(b);
     const glm::vec3 atA = upA ? upA->position + upA->linear * a.localPosition : a.localPosition;
     glm::vec3 atB = upB ? upB->position + upB->linear * b.localPosition : b.localPosition;
     glm::vec3 offset = atB - atA;
@@ -138,16 +142,19 @@ void Transform::faceEachOther(Transform& a, Transform& b) {
             const glm::quat turnB = b.turnedToward(upB, -offset, upOf(b.localRotation));
             a.localRotation = turnA;
             b.localRotation = turnB;
+            moved(b);
             return;
         }
         // `b` may hang below `a` and move with its turn.
         a.localRotation = turnA;
-        upB = b.parentWorld();
+        forget();
+        upB = parentWorld(b);
         atB = upB ? upB->position + upB->linear * b.localPosition : b.localPosition;
         offset = atB - atA;
     }
     if (glm::dot(offset, offset) > kMinDirectionSq) {
         b.localRotation = b.turnedToward(upB, -offset, upOf(b.localRotation));
+        moved(b);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -85,13 +86,21 @@ class Transform {
 
     // Turns `a` to face `b`, then `b` to face `a`, each with its own up as the hint: what
     // a.lookAt(b.position(), a.up()) then b.lookAt(a.position(), b.up()) do, with each parent's
-    // placement looked up once. A rig turns dozens of such pairs a frame.
+    // placement looked up once.
     static void faceEachOther(Transform& a, Transform& b);
+
+    // Placements asked for many nodes in one pass in which nothing moves but what the pass itself
+    // turns or scales (a physics step, a rig's frame). The parents of the last few nodes asked
+    // about are remembered with their placements, checked once for the whole pass: a rig's dozens
+    // of parts hang from a handful of parents, a level's triggers from its track. Made for one
+    // pass and dropped; a pass that changes a node with children below it calls moved(node).
+    class Batch;
 
   private:
     friend class GameObject;
     friend class Scene;
     friend class Engine;
+    friend class Batch;
     void detach();
 
     // This node's placement in the world as its children need it, kept with the local values and
@@ -142,6 +151,48 @@ class Transform {
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     mutable World world_;
+};
+
+class Transform::Batch {
+  public:
+    [[nodiscard]] Placement placement(const Transform& node) {
+        const World* up = parentWorld(node);
+        if (!up) return {node.localPosition, node.localScale};
+        return {up->position + up->linear * node.localPosition, up->scale * node.localScale};
+    }
+    [[nodiscard]] glm::vec3 position(const Transform& node) {
+        const World* up = parentWorld(node);
+        return up ? up->position + up->linear * node.localPosition : node.localPosition;
+    }
+    // Transform::faceEachOther within the pass.
+    void faceEachOther(Transform& a, Transform& b);
+    // The pass changed `node`'s local values: what hangs below it is looked up afresh.
+    void moved(const Transform& node) {
+        if (!node.children_.empty()) forget();
+    }
+
+  private:
+    const World* parentWorld(const Transform& node) {
+        const Transform* parent = node.parent_;
+        if (!parent) return nullptr;
+        for (std::size_t i = 0; i < kSlots; ++i) {
+            if (parents_[i] == parent) return worlds_[i];
+        }
+        const World* world = &parent->world();
+        parents_[next_] = parent;
+        worlds_[next_] = world;
+        next_ = (next_ + 1) % kSlots;
+        return world;
+    }
+    void forget() {
+        parents_ = {};
+        next_ = 0;
+    }
+
+    static constexpr std::size_t kSlots = 4;
+    std::array<const Transform*, kSlots> parents_{};
+    std::array<const World*, kSlots> worlds_{};
+    std::size_t next_ = 0;
 };
 
 }  // namespace sd

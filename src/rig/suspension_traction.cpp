@@ -102,6 +102,7 @@ void SuspensionTraction::start() {
 }
 
 void SuspensionTraction::update() {
+    Transform::Batch placements;
     for (std::size_t i = 0; i < kStretchedCount; ++i) {
         const Pair& pair = pairs()[i];
         const float rest = this->*pair.restLength;
@@ -109,20 +110,24 @@ void SuspensionTraction::update() {
         GameObject* first = (this->*pair.first).get();
         GameObject* second = (this->*pair.second).get();
         if (!first || !second) continue;
+        Transform& a = first->transform();
         const float ratio =
-            distance(first->transform().position(), second->transform().position()) / rest;
+            distance(placements.position(a), placements.position(second->transform())) / rest;
         if (!std::isfinite(ratio)) continue;
-        first->transform().localScale = glm::vec3(1.0f, 1.0f, ratio);
+        a.localScale = glm::vec3(1.0f, 1.0f, ratio);
+        placements.moved(a);
     }
 }
 
-// Both ends of a pair face each other; their parents' placements are looked up once per pair.
+// Both ends of every pair face each other; the ends' parents (the body and the wheel carriers)
+// are looked up once for the whole pass.
 void SuspensionTraction::lateUpdate() {
+    Transform::Batch placements;
     for (const std::uint8_t index : aimOrder()) {
         const Pair& pair = pairs()[index];
         GameObject* first = (this->*pair.first).get();
         GameObject* second = (this->*pair.second).get();
-        if (first && second) Transform::faceEachOther(first->transform(), second->transform());
+        if (first && second) placements.faceEachOther(first->transform(), second->transform());
     }
 }
 
