@@ -17,7 +17,10 @@ Engine& GameObject::engine() const {
 }
 
 void GameObject::addName(std::string name) {
-    if (!hasName(name)) names_.push_back(std::move(name));
+    if (hasName(name)) return;
+    // A button carries a name per click action: room for a few at once, not one at a time.
+    if (names_.empty()) names_.reserve(4);
+    names_.push_back(std::move(name));
 }
 
 bool GameObject::hasName(std::string_view name) const {
@@ -101,6 +104,7 @@ void GameObject::attach(std::unique_ptr<Component> component, const Hooks* hooks
     Component& c = *component;
     c.object_ = this;
     c.hooks_ = hooks;
+    if (components_.empty()) components_.reserve(2);  // a widget and its caption, most often
     components_.push_back(std::move(component));
     if (!alive()) c.markDead();  // added to a destroyed object: it goes with it
     Engine& e = engine();

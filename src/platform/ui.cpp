@@ -42,6 +42,7 @@ void Button::addClick(Component& target, std::string_view operation, OpArg arg) 
                              (op ? " with that argument" : "") + "; the click action is left out");
         return;
     }
+    if (clicks_.empty()) clicks_.reserve(4);  // menu entries bind up to four actions
     clicks_.push_back({Ref<Component>(target), op, std::move(arg)});
     const OpArg& bound = clicks_.back().arg;
     std::string name;
