@@ -3,7 +3,9 @@
 // its load to its finish line.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 
 #include "bench_frames.hpp"
@@ -86,18 +88,15 @@ void seedLevelProfile(sd::PreferenceStore& store) {
 
 // The level in steady play: the coin run's countdown running with its colours and labels, 50
 // coins and every other trigger of the level tested against the car by each physics step, and the
-// car's suspension rig posed every frame.
-void BM_LevelFrame(benchmark::State& state) {
-    sd::bench::TempProfile profile;
-    seedLevelProfile(*profile.store);
-    sd::Engine engine(sd::Services{profile.store.get()});
+// car's suspension rig posed every frame. False (the benchmark skipped) without a coin run.
+bool startCoinRun(benchmark::State& state, sd::Engine& engine) {
     sd::registerGameScenes(engine);
     engine.startGame(sd::kLevelScene);
     auto* controller = engine.findObjectOfType<sd::GameController>();
     auto* run = engine.findObjectOfType<sd::CoinManager>();
     if (!controller || !run) {
         state.SkipWithError("no coin run in the level");
-        return;
+        return false;
     }
     addCoins(engine, *controller->levels.at(kCoinRunLevel), kCoinsInRun);
     run->ActiveTimer();
@@ -107,10 +106,57 @@ void BM_LevelFrame(benchmark::State& state) {
     for (const sd::Collider* c : engine.physics.colliders()) {
         if (c->isTrigger && c->enabled && c->gameObject().activeInHierarchy()) ++triggers;
     }
-    sd::bench::measureFrames(state, engine);
     state.counters["triggers"] = static_cast<double>(triggers);
+    return true;
+}
+
+// The car waits at the start; its wheels bounce and steer, so the rig works every frame.
+void BM_LevelFrame(benchmark::State& state) {
+    sd::bench::TempProfile profile;
+    seedLevelProfile(*profile.store);
+    sd::Engine engine(sd::Services{profile.store.get()});
+    if (!startCoinRun(state, engine)) return;
+    sd::bench::measureFrames(state, engine);
 }
 BENCHMARK(BM_LevelFrame);
+
+// The same frame with the car driven: full throttle forward and back through the few metres
+// before the first coin, so the car's own placement changes every frame and its whole rig with
+// it, while the run stays as it was (no coin taken, no wall reached).
+void BM_LevelDrivingFrame(benchmark::State& state) {
+    sd::bench::TempProfile profile;
+    seedLevelProfile(*profile.store);
+    sd::Engine engine(sd::Services{profile.store.get()});
+    if (!startCoinRun(state, engine)) return;
+    auto* car = engine.findObjectOfType<sd::CarDriver>();
+    if (!car) {
+        state.SkipWithError("no car in the level");
+        return;
+    }
+    const glm::vec3 start = car->gameObject().transform().position();
+    const glm::vec3 ahead = car->gameObject().transform().forward();
+    float throttle = 1.0f;
+    float travelled = 0.0f;
+    auto drive = [&](std::int64_t) {
+        const float along = glm::dot(car->gameObject().transform().position() - start, ahead);
+        if (along > 3.0f) throttle = -1.0f;
+        if (along < -3.0f) throttle = 1.0f;
+        car->throttle = throttle;
+        travelled = std::max(travelled, std::abs(along));
+    };
+    // Under way before the measuring starts: a full swing forward and back.
+    for (std::int64_t i = 0; i < 240; ++i) {
+        drive(i);
+        engine.tick(kFrame);
+    }
+    if (travelled < 1.0f) {
+        state.SkipWithError("the car did not move");
+        return;
+    }
+    sd::bench::measureFrames(state, engine, drive);
+    state.counters["metres_from_start"] = static_cast<double>(travelled);
+}
+BENCHMARK(BM_LevelDrivingFrame);
 
 // Loading a scene: building it, its objects' creation and start hooks, and the first frame.
 void loadScene(benchmark::State& state, int scene) {
