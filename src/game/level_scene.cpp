@@ -277,7 +277,7 @@ void buildLevel(Scene& scene, const lc::Level& level, int index, GameController&
     root.buildWhenShown([&level, ui](GameObject& shown) { buildTrack(shown, level, *ui); });
 }
 
-void buildFreeRoam(Scene& scene, GameController& gc, const LevelUi& ui) {
+void buildFreeRoam(Scene& scene, GameController& gc, const std::shared_ptr<const LevelUi>& ui) {
     // The free-roam coin run's manager is bound on its own; the map holds its volumes and coins.
     GameObject& manager =
         bind(node(scene, "FreeRoamCoinRun", nullptr, false), "GameController", "coinManager");
@@ -287,10 +287,15 @@ void buildFreeRoam(Scene& scene, GameController& gc, const LevelUi& ui) {
         GameObject& root = bind(node(scene, std::string(map.name), nullptr, false),
                                 "GameController", "freeRoamLevels", static_cast<int>(m));
         gc.freeRoamLevels.emplace_back(root);
-        buildGround(scene, root, lc::kFreeRoamWidth);
-        buildResetVolumes(scene, root, ui, lc::kFreeRoamWidth);
-        // Only the first map's run has a manager; the controller activates that one.
-        if (m == 0) buildCoinRun(scene, root, manager, map.run, ui);
+        // Built when the controller shows the map, which it does before it shows the manager; a
+        // level that is not free roam never builds it.
+        root.buildWhenShown([&map, m, ui, run = Ref<GameObject>(manager)](GameObject& shown) {
+            Scene& s = shown.scene();
+            buildGround(s, shown, lc::kFreeRoamWidth);
+            buildResetVolumes(s, shown, *ui, lc::kFreeRoamWidth);
+            // Only the first map's run has a manager; the controller activates that one.
+            if (m == 0 && run) buildCoinRun(s, shown, *run, map.run, *ui);
+        });
     }
 }
 
@@ -355,7 +360,7 @@ void buildLevelScene(Scene& scene) {
     for (std::size_t i = 0; i < lc::kLevels.size(); ++i) {
         buildLevel(scene, lc::kLevels[i], static_cast<int>(i), gc, ui);
     }
-    buildFreeRoam(scene, gc, *ui);
+    buildFreeRoam(scene, gc, ui);
     buildCars(scene, gc);
     addFpsOverlay(scene, engine.gui.showFrameRate);
 }
