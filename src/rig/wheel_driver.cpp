@@ -8,14 +8,12 @@ namespace sd {
 
 namespace {
 
-// Each wheel bounces a quarter turn after the one before, so the body seems to pitch and roll.
-constexpr double kPhase[4] = {0.0, 1.5707963267948966, 3.141592653589793, 4.71238898038469};
 constexpr double kTurn = 6.283185307179586;
 
-// sin(rate * t + phase) with the angle wrapped in double first, so hours of game time lose no
-// smoothness to single precision.
-float wave(float rate, double t, double phase = 0.0) {
-    return static_cast<float>(std::sin(std::fmod(static_cast<double>(rate) * t + phase, kTurn)));
+// The angle rate * t wrapped in double first, so hours of game time lose no smoothness to single
+// precision.
+double angle(float rate, double t) {
+    return std::fmod(static_cast<double>(rate) * t, kTurn);
 }
 
 }  // namespace
@@ -36,15 +34,21 @@ void WheelDriver::start() {
 
 void WheelDriver::update() {
     const double t = engine().time.time;
-    const float steer = steerAngle * wave(steerRate, t);
+    const float steer = steerAngle * static_cast<float>(std::sin(angle(steerRate, t)));
+    const glm::quat steering = glm::angleAxis(steer, kUpAxis);
+    // Each wheel bounces a quarter turn after the one before, so the body seems to pitch and
+    // roll: the sine of the angle plus 0, 1, 2 and 3 quarter turns is s, c, -s, -c.
+    const double bounce = angle(travelRate, t);
+    const float s = static_cast<float>(std::sin(bounce));
+    const float c = static_cast<float>(std::cos(bounce));
+    const float heights[4] = {s, c, -s, -c};
     for (std::size_t i = 0; i < wheels.size(); ++i) {
         GameObject* wheel = wheels[i].get();
         if (!wheel) continue;
         Transform& node = wheel->transform();
-        node.localPosition =
-            restPosition[i] + glm::vec3(0.0f, travel * wave(travelRate, t, kPhase[i]), 0.0f);
+        node.localPosition = restPosition[i] + glm::vec3(0.0f, travel * heights[i], 0.0f);
         if (i == kFrontLeft || i == kFrontRight) {
-            node.localRotation = restRotation[i] * glm::angleAxis(steer, kUpAxis);
+            node.localRotation = restRotation[i] * steering;
         }
     }
 }
