@@ -208,6 +208,25 @@ TEST_F(TractionModel, PairsAreAimedRTWNotInTableOrder) {
     expectNear(first[w]->transform().forward(), {-1, 0, 0});
 }
 
+// Ends hung below other ends move when those turn: each is placed from its parent as turned, never
+// from a placement found earlier in the pass. Pair C's second end hangs below pair B's first end,
+// as does pair A's (so that end's placement is found before B turns); pair D's second end hangs
+// below its own first end.
+TEST_F(TractionModel, EndsHungBelowTurnedEndsAreAimedFromWhereTheTurnLeftThem) {
+    const std::size_t a = 0, b = 1, c = 2, d = 3;
+    arrange = [&](Scene&) {
+        second[a]->setParent(first[b]);
+        second[c]->setParent(first[b]);
+        second[d]->setParent(first[d]);
+    };
+    start();
+    engine.tick(kFrame);
+    expectFacing(c);
+    const glm::vec3 from = second[d]->transform().position();
+    expectNear(second[d]->transform().forward(),
+               glm::normalize(first[d]->transform().position() - from));
+}
+
 TEST_F(TractionModel, CoincidingEndsKeepTheirScaleAndAnUnboundStretchedPairIsSkippedAndReported) {
     const std::size_t a = 0, c = 2;
     unbound = {"susScale_2C"};
