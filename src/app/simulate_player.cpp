@@ -5,6 +5,7 @@
 // the time passes on its device clock.
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -68,9 +69,51 @@ enum Name : int {
     kNameCount = kBuySlot0 + static_cast<int>(kCarCatalogue.size()),
 };
 
+// Every name of every object of a scene is looked up here once per scene load, and most are not
+// in the table: an open-addressed table on a hash of the length and the first and last eight
+// characters answers a miss in a probe or two.
+class NameLookup {
+  public:
+    void add(std::string_view name, int id) {
+        std::size_t i = slotOf(name);
+        while (slots_[i].id >= 0) i = (i + 1) & kMask;
+        slots_[i] = {name, id};
+    }
+    [[nodiscard]] int find(std::string_view name) const {
+        for (std::size_t i = slotOf(name);; i = (i + 1) & kMask) {
+            const Slot& slot = slots_[i];
+            if (slot.id < 0) return -1;
+            if (slot.name == name) return slot.id;
+        }
+    }
+
+  private:
+    static constexpr std::size_t kSize = 1024;  // a power of two, over four times the names
+    static constexpr std::size_t kMask = kSize - 1;
+    struct Slot {
+        std::string_view name;
+        int id = -1;
+    };
+    static std::size_t slotOf(std::string_view name) {
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        const std::size_t n = std::min<std::size_t>(name.size(), 8);
+        if (n > 0) {
+            std::memcpy(&head, name.data(), n);
+            std::memcpy(&tail, name.data() + name.size() - n, n);
+        }
+        std::uint64_t h = (head ^ (tail * 0x9e3779b97f4a7c15ULL)) + name.size();
+        h ^= h >> 29;
+        h *= 0xbf58476d1ce4e5b9ULL;
+        h ^= h >> 32;
+        return static_cast<std::size_t>(h) & kMask;
+    }
+    std::array<Slot, kSize> slots_{};
+};
+
 struct NameTable {
     std::vector<std::string> names;
-    std::unordered_map<std::string_view, int> ids;
+    NameLookup ids;
 
     NameTable() {
         names.resize(kNameCount);
@@ -114,7 +157,7 @@ struct NameTable {
         }
         for (int id = 0; id < kNameCount; ++id) {
             if (!names[static_cast<std::size_t>(id)].empty()) {
-                ids.emplace(names[static_cast<std::size_t>(id)], id);
+                ids.add(names[static_cast<std::size_t>(id)], id);
             }
         }
     }
@@ -296,9 +339,8 @@ class Player {
         for (auto& list : index_) list.clear();
         const NameTable& table = nameTable();
         auto add = [&](const std::string& name, GameObject& object) {
-            auto it = table.ids.find(name);
-            if (it != table.ids.end())
-                index_[static_cast<std::size_t>(it->second)].emplace_back(object);
+            const int id = table.ids.find(name);
+            if (id >= 0) index_[static_cast<std::size_t>(id)].emplace_back(object);
         };
         for (const auto& object : engine_->activeScene()->objects()) {
             if (!object->alive()) continue;
