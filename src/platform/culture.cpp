@@ -1,5 +1,7 @@
 #include "platform/culture.hpp"
 
+#include <array>
+
 #include <unicode/datefmt.h>
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
@@ -108,6 +110,15 @@ struct Culture::Impl {
     std::string warning;
     std::unique_ptr<icu::SimpleDateFormat> writer;  // the culture's pattern as ICU gives it
     std::unique_ptr<icu::SimpleDateFormat> reader;  // the same with no-break spaces made plain
+    // The last few texts read and what they gave: the free key and the missions each read their
+    // stored text every frame, and ICU's parser is costly.
+    struct Parsed {
+        std::string text;
+        std::optional<UtcTime> result;
+        bool used = false;
+    };
+    std::array<Parsed, 4> recent;
+    std::size_t nextRecent = 0;
 
     Impl() = default;
     Impl(const Impl& other)
@@ -243,6 +254,19 @@ std::string Culture::format(UtcTime t) const {
 std::optional<UtcTime> Culture::parse(std::string_view text) const {
     if (!impl_ || !impl_->reader || text.empty() || text.size() > kMaxTextBytes)
         return std::nullopt;
+    for (const Impl::Parsed& p : impl_->recent) {
+        if (p.used && p.text == text) return p.result;
+    }
+    const std::optional<UtcTime> parsed = parseText(text);
+    Impl::Parsed& slot = impl_->recent[impl_->nextRecent];
+    impl_->nextRecent = (impl_->nextRecent + 1) % impl_->recent.size();
+    slot.text.assign(text);
+    slot.result = parsed;
+    slot.used = true;
+    return parsed;
+}
+
+std::optional<UtcTime> Culture::parseText(std::string_view text) const {
     icu::UnicodeString input = icu::UnicodeString::fromUTF8(
         icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     plainSpaces(input);

@@ -58,6 +58,8 @@ class Culture {
     [[nodiscard]] std::optional<UtcTime> parse(std::string_view text) const;
 
   private:
+    [[nodiscard]] std::optional<UtcTime> parseText(std::string_view text) const;
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
