@@ -203,7 +203,8 @@ bool CarDriver::blocked(const glm::vec3& oldMin, const glm::vec3& oldMax) const 
     if (!b) return false;
     glm::vec3 mn, mx;
     colliderBounds(*b, mn, mx);
-    for (const Collider* c : engine().physics.colliders()) {
+    for (const Physics::Body& solid : engine().physics.solidBodies()) {
+        const Collider* c = solid.collider;
         if (c == b || c->isTrigger || !usable(*c) || partOf(c->gameObject(), gameObject()))
             continue;
         glm::vec3 omn, omx;
@@ -222,7 +223,8 @@ bool CarDriver::groundUnder(float bottom, float& top, bool& anyGround) const {
     glm::vec3 mn, mx;
     colliderBounds(*b, mn, mx);
     bool found = false;
-    for (const Collider* c : engine().physics.colliders()) {
+    for (const Physics::Body& solid : engine().physics.solidBodies()) {
+        const Collider* c = solid.collider;
         if (c == b || c->isTrigger || !usable(*c) || partOf(c->gameObject(), gameObject()))
             continue;
         glm::vec3 omn, omx;

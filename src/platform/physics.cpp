@@ -78,6 +78,7 @@ void Physics::forget(const Collider* collider) {
     std::erase_if(forced_, involves);
     std::erase_if(overlaps_, involves);
     std::erase_if(entries_, involves);
+    std::erase_if(bodies_, [collider](const Body& b) { return b.collider == collider; });
 }
 
 bool Physics::usable(const Collider& c) {

@@ -49,14 +49,19 @@ class Physics {
     void forget(const Collider* collider);
     [[nodiscard]] const std::vector<Collider*>& colliders() const { return colliders_; }
 
-  private:
-    static bool usable(const Collider& c);
     // A usable solid collider and its world box (centre, half extents), found once per step.
     struct Body {
         Collider* collider;
         glm::vec3 center;
         glm::vec3 half;
     };
+    // The solid colliders the last step found usable, in collider order: a driver moving in the
+    // same frame tests against these rather than every trigger (each is checked again at use; a
+    // collider shown since then counts from the next step).
+    [[nodiscard]] const std::vector<Body>& solidBodies() const { return bodies_; }
+
+  private:
+    static bool usable(const Collider& c);
     std::vector<Body> bodies_;
     std::vector<Collider*> colliders_;
     std::vector<std::pair<Collider*, Collider*>> forced_;
