@@ -32,8 +32,6 @@ void BM_LoadPlainScene(benchmark::State& state) {
     const auto loads = static_cast<double>(state.iterations());
     state.counters["allocs_per_object"] = benchmark::Counter(
         static_cast<double>(sd::bench::allocationCount() - before) / loads / count);
-    state.counters["ns_per_object"] = benchmark::Counter(
-        loads * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LoadPlainScene)->Arg(540)->Unit(benchmark::kMicrosecond);
 
