@@ -1,17 +1,24 @@
 #include "game/menu_content.hpp"
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace sd::menu_content {
 
 int levelIndexOf(const Marker& marker) {
     // The level list follows the marker order shifted by one (index 50 is the first Riro Dedo
-    // level); the level scene's next-level button relies on the same table.
-    for (int index = 0;; ++index) {
-        const Marker* opened = markerForLevel(index);
-        if (!opened) return -1;
-        if (opened->key == marker.key) return index;
-    }
+    // level); the level scene's next-level button relies on the same table. Found once by key:
+    // the menu asks it for every level entry it builds.
+    static const std::unordered_map<std::string_view, int> byKey = [] {
+        std::unordered_map<std::string_view, int> keys;
+        for (int index = 0; const Marker* opened = markerForLevel(index); ++index) {
+            keys.emplace(opened->key, index);
+        }
+        return keys;
+    }();
+    auto it = byKey.find(marker.key);
+    return it == byKey.end() ? -1 : it->second;
 }
 
 std::string levelCaption(const Marker& marker) {
