@@ -16,7 +16,6 @@
 namespace sd {
 namespace {
 
-
 glm::quat yaw(float radians) {
     return glm::angleAxis(radians, kUpAxis);
 }
