@@ -1,72 +1,14 @@
-// Counts heap allocations between two marks, to show that a steady frame allocates nothing. The
-// replacement operators forward to malloc and free, so they pair with each other under the
-// sanitizers as well.
+// A steady frame allocates nothing: the allocations made between two marks are counted.
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <new>
 
 #include "platform/engine.hpp"
 #include "platform/ui.hpp"
-
-namespace {
-
-bool counting = false;
-std::size_t allocations = 0;
-
-void* allocate(std::size_t size) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (counting) ++allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    if (counting) ++allocations;
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
+#include "support/allocation_counter.hpp"
 
 namespace sd {
 namespace {
 
-// Allocations made by `body`.
-template <class F>
-std::size_t allocationsIn(F&& body) {
-    allocations = 0;
-    counting = true;
-    body();
-    counting = false;
-    return allocations;
-}
+using testing::allocationsIn;
 
 // A car that drives to and fro through the track's volumes, and looks things up as components do.
 class Driver final : public Component {
@@ -159,7 +101,7 @@ TEST(Allocation, SteadyFrameOfABusySceneAllocatesNothing) {
     engine.startGame(0);
     for (int i = 0; i < 60; ++i) engine.tick(1.0 / 60.0);  // first passes may size the buffers
 
-    const std::size_t n = allocationsIn([&] {
+    const std::uint64_t n = allocationsIn([&] {
         for (int i = 0; i < 240; ++i) engine.tick(1.0 / 60.0);
     });
     EXPECT_EQ(n, 0u);

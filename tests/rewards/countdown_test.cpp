@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "profile/keys.hpp"
-#include "rewards/allocation_counter.hpp"
 #include "rewards/rewards_fixture.hpp"
+#include "support/allocation_counter.hpp"
 
 namespace sd {
 namespace {
@@ -41,7 +41,7 @@ TEST_F(RunningCountdowns, AMenuFrameWithBothCountdownsRunningAllocatesNothing) {
     tap("KeyRewardManager.getKeyButton");  // the free key's countdown starts
     frames(3);
     ASSERT_TRUE(obj("KeyRewardManager.timer").activeSelf());
-    const long before = testing::allocationCount();
+    const std::uint64_t before = testing::allocationCount();
     frames(600);
     EXPECT_EQ(testing::allocationCount(), before);
     EXPECT_EQ(text("KeyRewardManager.timerText"), "00:59:49");
