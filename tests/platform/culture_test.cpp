@@ -98,6 +98,24 @@ TEST(Culture, DropsFractionsOfASecond) {
     EXPECT_EQ(culture.parse(culture.format(t)), at("2026-05-05T05:05:05Z"));
 }
 
+// The free key and the missions read their stored texts every frame: reading texts again, in
+// turns longer than the texts the culture keeps, gives each its own value every time.
+TEST(Culture, ReadingTextsAgainInAnyOrderGivesTheSameValues) {
+    const Culture culture("en-GB");
+    std::vector<std::pair<std::string, std::optional<UtcTime>>> texts;
+    for (int day = 1; day <= 6; ++day) {
+        const UtcTime t = at("2026-05-0" + std::to_string(day) + "T10:00:00Z");
+        texts.emplace_back(culture.format(t), t);
+    }
+    texts.emplace_back("not a time", std::nullopt);
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < texts.size(); i += (round == 1 ? 2 : 1)) {
+            EXPECT_EQ(culture.parse(texts[i].first), texts[i].second) << texts[i].first;
+            EXPECT_EQ(culture.parse(texts[0].first), texts[0].second);
+        }
+    }
+}
+
 // Which texts written under one culture another one reads. Every pair is tried; the ones listed
 // parse (en-GB and fr-FR share a pattern; the Thai Buddhist year is 543 years ahead, so it reads
 // as another instant), every other pair gives nullopt.
