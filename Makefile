@@ -39,7 +39,8 @@ FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function 
 	-fno-sanitize-recover=undefined -fno-omit-frame-pointer
 fuzz: deps
 	@CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DSTUNTDRIVE_FUZZ=ON -DSTUNTDRIVE_BENCH=OFF "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)" \
+		-DSTUNTDRIVE_FUZZ=ON -DSTUNTDRIVE_BENCH=OFF -DSTUNTDRIVE_MIMALLOC=OFF \
+		"-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)" \
 		"-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz_session_parser fuzz_culture_parse \
 		fuzz_profile_open
