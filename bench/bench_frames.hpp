@@ -20,8 +20,9 @@ namespace sd::bench {
 inline constexpr double kFrame = 1.0 / 60.0;
 
 // Times one frame per iteration of a warmed-up engine and reports allocs_per_frame (the target is
-// 0). A line the engine logs while measured fails the benchmark: a steady frame says nothing.
-// `beforeFrame(n)` may play a part before frame n (a held pointer, a changed balance).
+// 0) and allocs_total. A line the engine logs while measured fails the benchmark: a steady frame
+// says nothing. `beforeFrame(n)` may play a part before frame n (a held pointer, a changed
+// balance).
 template <class BeforeFrame>
 void measureFrames(benchmark::State& state, Engine& engine, BeforeFrame beforeFrame) {
     const std::size_t logBefore = engine.log().size();
@@ -35,6 +36,7 @@ void measureFrames(benchmark::State& state, Engine& engine, BeforeFrame beforeFr
     const std::uint64_t allocations = allocationCount() - before;
     state.counters["allocs_per_frame"] = benchmark::Counter(
         static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    state.counters["allocs_total"] = static_cast<double>(allocations);
     if (engine.log().size() != logBefore) {
         state.SkipWithError(
             engine.log().at(std::max(logBefore, engine.log().firstKept()))->text.c_str());

@@ -2,9 +2,7 @@
 // target is 0), with and without the coin run's countdown on screen.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-
-#include "alloc_counter.hpp"
+#include "bench_frames.hpp"
 #include "game/scenes.hpp"
 #include "level/coin_manager.hpp"
 #include "platform/engine.hpp"
@@ -12,7 +10,7 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using sd::bench::kFrame;
 
 void runLevel(benchmark::State& state, int freeRoam, bool countdown) {
     sd::MemoryStore store;
@@ -34,20 +32,7 @@ void runLevel(benchmark::State& state, int freeRoam, bool countdown) {
     // Warm-up: starts, the freeing of the levels and cars not chosen, the labels' first texts.
     for (int i = 0; i < 120; ++i) engine.tick(kFrame);
 
-    const std::size_t logBefore = engine.log().size();
-    const std::uint64_t before = sd::bench::allocationCount();
-    for (auto _ : state) {
-        engine.tick(kFrame);
-        benchmark::ClobberMemory();
-    }
-    const std::uint64_t allocations = sd::bench::allocationCount() - before;
-    state.counters["allocs_per_frame"] = benchmark::Counter(
-        static_cast<double>(allocations) / static_cast<double>(state.iterations()));
-    state.counters["allocs_total"] = static_cast<double>(allocations);
-    if (engine.log().size() != logBefore) {
-        state.SkipWithError(
-            engine.log().at(std::max(logBefore, engine.log().firstKept()))->text.c_str());
-    }
+    sd::bench::measureFrames(state, engine);
 }
 
 // A regular level with nothing running but the engine's own frame and its first car, which has no

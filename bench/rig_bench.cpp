@@ -4,14 +4,14 @@
 
 #include <functional>
 
-#include "alloc_counter.hpp"
+#include "bench_frames.hpp"
 #include "diagnostics/fps.hpp"
 #include "platform/engine.hpp"
 #include "rig/rig_models.hpp"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using sd::bench::kFrame;
 
 // Runs frames of a scene built by `build` and reports the time and allocations of each.
 void runFrames(benchmark::State& state, const std::function<void(sd::Scene&)>& build) {
@@ -22,16 +22,12 @@ void runFrames(benchmark::State& state, const std::function<void(sd::Scene&)>& b
     // recorder's reusable lists; a steady frame comes after.
     for (int i = 0; i < 120; ++i) engine.tick(kFrame);
 
-    const std::uint64_t before = sd::bench::allocationCount();
-    for (auto _ : state) {
-        engine.tick(kFrame);
-        benchmark::ClobberMemory();
+    // Nothing is logged from the start, warm-up included: a rig that complains is not measured.
+    if (engine.log().size() != 0) {
+        state.SkipWithError(engine.log().entries().front().text.c_str());
+        return;
     }
-    const std::uint64_t allocations = sd::bench::allocationCount() - before;
-    state.counters["allocs_per_frame"] = benchmark::Counter(
-        static_cast<double>(allocations) / static_cast<double>(state.iterations()));
-    state.counters["allocs_total"] = static_cast<double>(allocations);
-    if (engine.log().size() != 0) state.SkipWithError(engine.log().entries().front().text.c_str());
+    sd::bench::measureFrames(state, engine);
 }
 
 sd::GameObject& car(sd::Scene& scene, const char* name, float x) {
