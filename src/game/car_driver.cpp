@@ -198,22 +198,30 @@ void CarDriver::move(const glm::vec3& delta) {
     velocity_.z = 0.0f;
 }
 
-bool CarDriver::blocked(const glm::vec3& oldMin, const glm::vec3& oldMax) const {
+template <class Visit>
+bool CarDriver::anyOtherSolid(Visit visit) const {
     const Collider* b = body();
-    if (!b) return false;
-    glm::vec3 mn, mx;
-    colliderBounds(*b, mn, mx);
     for (const Physics::Body& solid : engine().physics.solidBodies()) {
         const Collider* c = solid.collider;
         if (c == b || c->isTrigger || !usable(*c) || partOf(c->gameObject(), gameObject()))
             continue;
         glm::vec3 omn, omx;
         colliderBounds(*c, omn, omx);
-        if (omx.y <= mn.y + stepHeight) continue;  // ground or a kerb: driven over
-        // An obstacle the car already touched does not hold it: it can always back out.
-        if (overlaps3(mn, mx, omn, omx) && !overlaps3(oldMin, oldMax, omn, omx)) return true;
+        if (visit(omn, omx)) return true;
     }
     return false;
+}
+
+bool CarDriver::blocked(const glm::vec3& oldMin, const glm::vec3& oldMax) const {
+    const Collider* b = body();
+    if (!b) return false;
+    glm::vec3 mn, mx;
+    colliderBounds(*b, mn, mx);
+    return anyOtherSolid([&](const glm::vec3& omn, const glm::vec3& omx) {
+        if (omx.y <= mn.y + stepHeight) return false;  // ground or a kerb: driven over
+        // An obstacle the car already touched does not hold it: it can always back out.
+        return overlaps3(mn, mx, omn, omx) && !overlaps3(oldMin, oldMax, omn, omx);
+    });
 }
 
 bool CarDriver::groundUnder(float bottom, float& top, bool& anyGround) const {
@@ -223,18 +231,14 @@ bool CarDriver::groundUnder(float bottom, float& top, bool& anyGround) const {
     glm::vec3 mn, mx;
     colliderBounds(*b, mn, mx);
     bool found = false;
-    for (const Physics::Body& solid : engine().physics.solidBodies()) {
-        const Collider* c = solid.collider;
-        if (c == b || c->isTrigger || !usable(*c) || partOf(c->gameObject(), gameObject()))
-            continue;
-        glm::vec3 omn, omx;
-        colliderBounds(*c, omn, omx);
+    anyOtherSolid([&](const glm::vec3& omn, const glm::vec3& omx) {
         anyGround = true;
-        if (omx.y > bottom + stepHeight) continue;  // an obstacle, not ground
-        if (!overlapsXZ(mn, mx, omn, omx)) continue;
+        if (omx.y > bottom + stepHeight) return false;  // an obstacle, not ground
+        if (!overlapsXZ(mn, mx, omn, omx)) return false;
         if (!found || omx.y > top) top = omx.y;
         found = true;
-    }
+        return false;
+    });
     return found;
 }
 

@@ -59,6 +59,10 @@ class CarDriver final : public Component {
     // The highest ground top under the car's footprint within reach of its wheels, and whether
     // the level has any solid collider at all.
     bool groundUnder(float bottom, float& top, bool& anyGround) const;
+    // Calls `visit(min, max)` with the box of every usable solid collider outside the car, until
+    // it returns true; true when one did.
+    template <class Visit>
+    bool anyOtherSolid(Visit visit) const;
 
     Ref<Collider> body_;
     glm::vec3 velocity_{0.0f};
