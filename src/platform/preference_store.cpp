@@ -36,11 +36,15 @@ void MemoryStore::setString(std::string_view key, std::string_view value) {
     }
 }
 
-std::vector<std::pair<std::string, StoredValue>> MemoryStore::entries() const {
-    std::vector<std::pair<std::string, StoredValue>> all(values_.begin(), values_.end());
+std::vector<std::pair<std::string, StoredValue>> sortedEntries(const StoredValues& values) {
+    std::vector<std::pair<std::string, StoredValue>> all(values.begin(), values.end());
     std::sort(all.begin(), all.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     return all;
+}
+
+std::vector<std::pair<std::string, StoredValue>> MemoryStore::entries() const {
+    return sortedEntries(values_);
 }
 
 const StoredValue* MemoryStore::find(std::string_view key) const {

@@ -52,6 +52,20 @@ class StoreOccasion {
 // One stored value, as the profile tool and the tests see it.
 using StoredValue = std::variant<std::int32_t, std::string>;
 
+// Keys and their values in memory, looked up by hash without making a string of the key: the game
+// reads its keys every frame.
+struct StoredKeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const noexcept {
+        return std::hash<std::string_view>{}(key);
+    }
+};
+using StoredValues = std::unordered_map<std::string, StoredValue, StoredKeyHash, std::equal_to<>>;
+
+// Every key of `values` with its value, in key order.
+[[nodiscard]] std::vector<std::pair<std::string, StoredValue>> sortedEntries(
+    const StoredValues& values);
+
 // A store in memory, for tests and for runs that keep no profile.
 class MemoryStore final : public PreferenceStore {
   public:
@@ -68,14 +82,7 @@ class MemoryStore final : public PreferenceStore {
     [[nodiscard]] const StoredValue* find(std::string_view key) const;
 
   private:
-    // Looked up by hash, without making a string of the key: the game reads its keys every frame.
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const noexcept {
-            return std::hash<std::string_view>{}(key);
-        }
-    };
-    std::unordered_map<std::string, StoredValue, KeyHash, std::equal_to<>> values_;
+    StoredValues values_;
 };
 
 }  // namespace sd

@@ -723,10 +723,7 @@ void SqliteStore::persist(std::string_view key, const StoredValue* value) {
 }
 
 std::vector<std::pair<std::string, StoredValue>> SqliteStore::entries() const {
-    std::vector<std::pair<std::string, StoredValue>> all(cache_.begin(), cache_.end());
-    std::sort(all.begin(), all.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    return all;
+    return sortedEntries(cache_);
 }
 
 std::string defaultProfilePath() {

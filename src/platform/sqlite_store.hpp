@@ -71,13 +71,7 @@ class SqliteStore final : public PreferenceStore {
 
   private:
     struct Handles;
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const noexcept {
-            return std::hash<std::string_view>{}(key);
-        }
-    };
-    using Cache = std::unordered_map<std::string, StoredValue, KeyHash, std::equal_to<>>;
+    using Cache = StoredValues;
 
     SqliteStore(std::string path, std::unique_ptr<Handles> handles, Cache cache);
     void persist(std::string_view key, const StoredValue* value);
