@@ -7,6 +7,7 @@
 #include <string>
 
 #include "profile/keys.hpp"
+#include "support/fake_ads.hpp"
 
 namespace sd {
 namespace {
@@ -36,20 +37,7 @@ const ClassInfo& Owner::classInfo() {
     return info;
 }
 
-// A stand-in for the advertising service: what the real one must offer to be found.
-class FakeAds final : public Component, public AdRequests {
-    SD_COMPONENT(FakeAds)
-  public:
-    int interstitials = 0;
-    int keyAds = 0;
-    void ShowInterstitialAd() override { ++interstitials; }
-    void ShowKeyRewardedAd() override { ++keyAds; }
-};
-
-const ClassInfo& FakeAds::classInfo() {
-    static const ClassInfo info{"FakeAds"};
-    return info;
-}
+using testing::FakeAds;
 
 constexpr int kFrom = 5;
 constexpr int kTo = 6;

@@ -11,6 +11,7 @@
 #include "level/level_fixture.hpp"
 #include "profile/keys.hpp"
 #include "profile/markers.hpp"
+#include "support/fake_ads.hpp"
 
 namespace sd {
 namespace {
@@ -21,20 +22,7 @@ std::string element(const char* field, int i) {
     return std::string("GameController.") + field + "[" + std::to_string(i) + "]";
 }
 
-// Stands in for the advertising service: it keeps the audio paused until its ad would end.
-class FakeAds final : public Component, public AdRequests {
-    SD_COMPONENT(FakeAds)
-  public:
-    int interstitials = 0;
-    int keyAds = 0;
-    void ShowInterstitialAd() override { ++interstitials; }
-    void ShowKeyRewardedAd() override { ++keyAds; }
-};
-
-const ClassInfo& FakeAds::classInfo() {
-    static const ClassInfo info{"FakeAds"};
-    return info;
-}
+using testing::FakeAds;
 
 class GameControllerTest : public LevelScene {
   protected:
