@@ -158,6 +158,162 @@ void Transform::Batch::faceEachOther(Transform& a, Transform& b) {
     }
 }
 
+namespace {
+
+// The turns of one batch of ends, one lane per end, structure of arrays so that each step runs four
+// lanes at a time. A lane that leaves the common path (a degenerate direction or hint, a subnormal
+// length, a turn of 150 degrees or more against its parent) is marked and found again by the
+// scalar path afterwards, so each lane ends with exactly the scalar result.
+struct TurnLanes {
+    static constexpr std::size_t kMax = 32;
+    // In: the offset toward the other end (world), the parent's rotation, the end's local rotation.
+    alignas(16) float ox[kMax], oy[kMax], oz[kMax];
+    alignas(16) float pw[kMax], px[kMax], py[kMax], pz[kMax];
+    alignas(16) float lw[kMax], lx[kMax], ly[kMax], lz[kMax];
+    // Between the steps.
+    alignas(16) float fx[kMax], fy[kMax], fz[kMax];  // the offset in the parent's space
+    alignas(16) float sx[kMax], sy[kMax], sz[kMax];  // the side axis, not yet normalised
+    alignas(16) float sideSq[kMax], forwardSq[kMax], toSide[kMax], toForward[kMax];
+    // Out: the turn (w read through the basis's diagonal, then scaled).
+    alignas(16) float qw[kMax], qx[kMax], qy[kMax], qz[kMax], scale[kMax];
+    alignas(16) std::int32_t common[kMax];
+};
+
+// 1 / sqrt(x) for `n` (a multiple of four) positive normal values, as inverseSqrt finds each.
+void inverseSqrts(const float* in, float* out, std::size_t n) {
+#if defined(__SSE__) || defined(_M_X64)
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 threeHalves = _mm_set1_ps(1.5f);
+    for (std::size_t i = 0; i < n; i += 4) {
+        const __m128 x = _mm_load_ps(in + i);
+        const __m128 r = _mm_rsqrt_ps(x);
+        const __m128 step = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(half, x), r), r);
+        _mm_store_ps(out + i, _mm_mul_ps(r, _mm_sub_ps(threeHalves, step)));
+    }
+#else
+    for (std::size_t i = 0; i < n; ++i) out[i] = 1.0f / std::sqrt(in[i]);
+#endif
+}
+
+// The facings of `n` lanes (a multiple of four): turnedToward's common path, step by step.
+void turnLanes(TurnLanes& t, std::size_t n) {
+    constexpr float kMinNormal = std::numeric_limits<float>::min();
+    for (std::size_t i = 0; i < n; ++i) {
+        const glm::vec3 o(t.ox[i], t.oy[i], t.oz[i]);
+        const glm::vec3 f = unturn(glm::quat(t.pw[i], t.px[i], t.py[i], t.pz[i]), o);
+        const glm::vec3 hint = upOf(glm::quat(t.lw[i], t.lx[i], t.ly[i], t.lz[i]));
+        const glm::vec3 side = glm::cross(hint, f);
+        const float ss = glm::dot(side, side);
+        const float fs = glm::dot(f, f);
+        t.fx[i] = f.x;
+        t.fy[i] = f.y;
+        t.fz[i] = f.z;
+        t.sx[i] = side.x;
+        t.sy[i] = side.y;
+        t.sz[i] = side.z;
+        t.sideSq[i] = ss;
+        t.forwardSq[i] = fs;
+        t.common[i] &= static_cast<std::int32_t>(fs > 0.0f) &
+                       static_cast<std::int32_t>(ss > kMinSineSq * glm::dot(hint, hint) * fs) &
+                       static_cast<std::int32_t>(ss >= kMinNormal) &
+                       static_cast<std::int32_t>(fs >= kMinNormal);
+    }
+    inverseSqrts(t.sideSq, t.toSide, n);
+    inverseSqrts(t.forwardSq, t.toForward, n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const glm::vec3 f(t.fx[i], t.fy[i], t.fz[i]);
+        const glm::vec3 side(t.sx[i], t.sy[i], t.sz[i]);
+        const float toSide = t.toSide[i];
+        const float toForward = t.toForward[i];
+        const glm::vec3 x = side * toSide;
+        const glm::vec3 y = glm::cross(f, side) * (toSide * toForward);
+        const glm::vec3 z = f * toForward;
+        const float ww = 1.0f + x.x + y.y + z.z;
+        t.qw[i] = ww;
+        t.qx[i] = y.z - z.y;
+        t.qy[i] = z.x - x.z;
+        t.qz[i] = x.y - y.x;
+        t.common[i] &= static_cast<std::int32_t>(ww > 0.25f);
+    }
+    inverseSqrts(t.qw, t.scale, n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const float scale = 0.5f * t.scale[i];
+        t.qw[i] *= scale;
+        t.qx[i] *= scale;
+        t.qy[i] *= scale;
+        t.qz[i] *= scale;
+    }
+}
+
+}  // namespace
+
+void Transform::Batch::faceEachOther(Transform* const* firsts, Transform* const* seconds,
+                                     std::size_t count) {
+    // Every end once and a leaf: else a turn could move a later end or change its hint.
+    thread_local std::uint64_t passes = 0;
+    const std::uint64_t pass = ++passes;
+    bool apart = true;
+    for (std::size_t i = 0; i < count && apart; ++i) {
+        for (Transform* end : {firsts[i], seconds[i]}) {
+            apart = apart && end->pass_ != pass && end->children_.empty();
+            end->pass_ = pass;
+        }
+    }
+    if (!apart) {
+        for (std::size_t i = 0; i < count; ++i) faceEachOther(*firsts[i], *seconds[i]);
+        return;
+    }
+    TurnLanes lanes;
+    Transform* ends[TurnLanes::kMax];
+    const World* ups[TurnLanes::kMax];
+    std::size_t i = 0;
+    while (i < count) {
+        std::size_t n = 0;
+        for (; i < count && n + 2 <= TurnLanes::kMax; ++i) {
+            Transform& a = *firsts[i];
+            Transform& b = *seconds[i];
+            const World* upA = parentWorld(a);
+            const World* upB = parentWorld(b);
+            const glm::vec3 atA =
+                upA ? upA->position + upA->linear * a.localPosition : a.localPosition;
+            const glm::vec3 atB =
+                upB ? upB->position + upB->linear * b.localPosition : b.localPosition;
+            const glm::vec3 offset = atB - atA;
+            if (!(glm::dot(offset, offset) > kMinDirectionSq)) continue;  // neither turns
+            for (int side = 0; side < 2; ++side, ++n) {
+                Transform& end = side == 0 ? a : b;
+                const World* up = side == 0 ? upA : upB;
+                const glm::vec3 o = side == 0 ? offset : -offset;
+                // A root end has no parent's space to turn into: the scalar path takes it.
+                const glm::quat p = up ? up->rotation : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+                const glm::quat& l = end.localRotation;
+                ends[n] = &end;
+                ups[n] = up;
+                lanes.ox[n] = o.x, lanes.oy[n] = o.y, lanes.oz[n] = o.z;
+                lanes.pw[n] = p.w, lanes.px[n] = p.x, lanes.py[n] = p.y, lanes.pz[n] = p.z;
+                lanes.lw[n] = l.w, lanes.lx[n] = l.x, lanes.ly[n] = l.y, lanes.lz[n] = l.z;
+                lanes.common[n] = up ? 1 : 0;
+            }
+        }
+        const std::size_t padded = (n + 3) & ~std::size_t{3};
+        for (std::size_t k = n; k < padded; ++k) {
+            lanes.ox[k] = lanes.oy[k] = lanes.oz[k] = 0.0f;
+            lanes.pw[k] = 1.0f, lanes.px[k] = lanes.py[k] = lanes.pz[k] = 0.0f;
+            lanes.lw[k] = 1.0f, lanes.lx[k] = lanes.ly[k] = lanes.lz[k] = 0.0f;
+            lanes.common[k] = 0;
+        }
+        turnLanes(lanes, padded);
+        for (std::size_t k = 0; k < n; ++k) {
+            Transform& end = *ends[k];
+            end.localRotation =
+                lanes.common[k]
+                    ? glm::quat(lanes.qw[k], lanes.qx[k], lanes.qy[k], lanes.qz[k])
+                    : end.turnedToward(ups[k], glm::vec3(lanes.ox[k], lanes.oy[k], lanes.oz[k]),
+                                       upOf(end.localRotation));
+        }
+    }
+}
+
 const Transform::World& Transform::remake(const World* up) const {
     World& w = world_;
     // One stamp per making, engine-wide: a child compares its parent's stamp, never its values.

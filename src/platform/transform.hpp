@@ -151,6 +151,9 @@ class Transform {
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     mutable World world_;
+    // The last batch of pairs that took this node as an end: an end met twice in one batch
+    // is found in one comparison.
+    std::uint64_t pass_ = 0;
 };
 
 class Transform::Batch {
@@ -166,6 +169,10 @@ class Transform::Batch {
     }
     // Transform::faceEachOther within the pass.
     void faceEachOther(Transform& a, Transform& b);
+    // faceEachOther(firsts[i], seconds[i]) for each i in turn. While every end is a node of its
+    // own with nothing hung below it, no turn moves or re-hints another end, so the turns are
+    // found side by side, four at a time, with the same results; otherwise pair after pair.
+    void faceEachOther(Transform* const* firsts, Transform* const* seconds, std::size_t count);
     // The pass changed `node`'s local values: what hangs below it is looked up afresh.
     void moved(const Transform& node) {
         if (!node.children_.empty()) forget();

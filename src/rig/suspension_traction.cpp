@@ -119,16 +119,23 @@ void SuspensionTraction::update() {
     }
 }
 
-// Both ends of every pair face each other; the ends' parents (the body and the wheel carriers)
-// are looked up once for the whole pass.
+// Both ends of every pair face each other, all the pairs in one batch: the ends' parents (the body
+// and the wheel carriers) are looked up once, and the turns are found side by side.
 void SuspensionTraction::lateUpdate() {
-    Transform::Batch placements;
+    std::array<Transform*, kPairCount> firsts;
+    std::array<Transform*, kPairCount> seconds;
+    std::size_t count = 0;
     for (const std::uint8_t index : aimOrder()) {
         const Pair& pair = pairs()[index];
         GameObject* first = (this->*pair.first).get();
         GameObject* second = (this->*pair.second).get();
-        if (first && second) placements.faceEachOther(first->transform(), second->transform());
+        if (!first || !second) continue;
+        firsts[count] = &first->transform();
+        seconds[count] = &second->transform();
+        ++count;
     }
+    Transform::Batch placements;
+    placements.faceEachOther(firsts.data(), seconds.data(), count);
 }
 
 }  // namespace sd

@@ -156,5 +156,81 @@ TEST_F(TransformTest, ActivityFollowsTheNewParent) {
     EXPECT_TRUE(node.activeInHierarchy());
 }
 
+// A batch of pairs turned at once ends exactly as the pairs turned one after the other, on every
+// path a turn can take (a common facing, a half turn against the parent, a free roll, coinciding
+// ends, a root end, more pairs than one run of lanes), and when an end is shared by two pairs or
+// has an end hung below it (where a turn changes what a later pair sees).
+TEST_F(TransformTest, PairsTurnedAsABatchEndAsPairsTurnedOneByOne) {
+    struct End {
+        int parent;  // into the parents below; -1 for a root
+        glm::vec3 at;
+        glm::quat rotation;
+    };
+    struct PairCase {
+        const char* name;
+        End first, second;
+    };
+    const glm::quat none{1.0f, 0.0f, 0.0f, 0.0f};
+    const glm::quat tilted = turn(40.0f, {1, 2, -0.5f});
+    const PairCase cases[] = {
+        {"common facing", {0, {0, 0, 0}, none}, {0, {3, 0.5f, 1}, none}},
+        {"across parents, turned ends", {1, {0.2f, 0, 0}, tilted}, {2, {1, 1, 0}, none}},
+        {"half turn against the parent", {0, {0, 0, 0}, none}, {0, {0.1f, 0, -2}, none}},
+        {"free roll", {0, {0, 0, 0}, none}, {0, {0, 3, 0}, none}},
+        {"coinciding ends", {0, {1, 1, 1}, tilted}, {0, {1, 1, 1}, none}},
+        {"root end", {-1, {5, 5, 5}, tilted}, {1, {0, 0, 1}, none}},
+    };
+    enum class Shape { Apart, SharedEnd, EndBelowEnd };
+    for (const Shape shape : {Shape::Apart, Shape::SharedEnd, Shape::EndBelowEnd}) {
+        // Two copies of the same nodes: one turned pair by pair, one as a batch.
+        std::vector<Transform*> firsts[2], seconds[2];
+        for (int copy = 0; copy < 2; ++copy) {
+            GameObject* parents[] = {
+                &make("P0", {1, 2, 3}),
+                &make("P1", {-2, 0, 1}, turn(70.0f, {1, 2, -0.5f}), {2.0f, 0.5f, 3.0f}),
+                &make("P2", {-4, 0, 2}, turn(160.0f, {0, 1, 0.2f})),
+            };
+            // Three rounds of the cases: more pairs than one run of lanes holds.
+            for (int round = 0; round < 3; ++round) {
+                const glm::vec3 shift(0.1f * static_cast<float>(round), 0.0f, 0.0f);
+                for (const PairCase& c : cases) {
+                    Transform* ends[2];
+                    for (int side = 0; side < 2; ++side) {
+                        const End& e = side == 0 ? c.first : c.second;
+                        GameObject& node = engine.activeScene()->create(
+                            c.name, e.parent < 0 ? nullptr : parents[e.parent]);
+                        node.transform().localPosition = e.at + shift;
+                        node.transform().localRotation = e.rotation;
+                        ends[side] = &node.transform();
+                    }
+                    firsts[copy].push_back(ends[0]);
+                    seconds[copy].push_back(ends[1]);
+                }
+            }
+            if (shape == Shape::SharedEnd) {
+                firsts[copy].push_back(firsts[copy][0]);
+                seconds[copy].push_back(seconds[copy][1]);
+            } else if (shape == Shape::EndBelowEnd) {
+                seconds[copy][3]->setParent(firsts[copy][1]);
+            }
+        }
+        Transform::Batch one;
+        for (std::size_t i = 0; i < firsts[0].size(); ++i) {
+            one.faceEachOther(*firsts[0][i], *seconds[0][i]);
+        }
+        Transform::Batch().faceEachOther(firsts[1].data(), seconds[1].data(), firsts[1].size());
+        for (std::size_t i = 0; i < firsts[0].size(); ++i) {
+            for (int side = 0; side < 2; ++side) {
+                const glm::quat want = (side == 0 ? firsts : seconds)[0][i]->localRotation;
+                const glm::quat got = (side == 0 ? firsts : seconds)[1][i]->localRotation;
+                const std::string what = std::string(cases[i % std::size(cases)].name) +
+                                         (side == 0 ? ", first" : ", second") + ", shape " +
+                                         std::to_string(static_cast<int>(shape));
+                for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[k], want[k], 1e-6f) << what;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sd
