@@ -133,7 +133,7 @@ std::vector<std::string> nearestNames(const Engine& engine, std::string_view nam
     std::set<std::string> pool;
     for (const GameObject* o : engine.liveObjects()) {
         pool.insert(o->name());
-        pool.insert(o->names().begin(), o->names().end());
+        o->forEachName([&pool](std::string_view name) { pool.emplace(name); });
         for (const auto& c : o->components()) {
             if (c->alive()) pool.insert(c->info().name());
         }
@@ -169,11 +169,12 @@ std::string listQuoted(const std::vector<std::string>& words) {
 
 std::string describe(const GameObject& object) {
     std::string out = object.name();
-    if (!object.names().empty()) {
+    const std::vector<std::string> names = object.names();
+    if (!names.empty()) {
         out += " [";
-        for (std::size_t i = 0; i < object.names().size(); ++i) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
             if (i) out += ", ";
-            out += object.names()[i];
+            out += names[i];
         }
         out += "]";
     }

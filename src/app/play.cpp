@@ -106,7 +106,8 @@ int playText(AppProfile& profile, std::uint64_t seed, std::istream& in, std::ost
         out << "buttons:";
         for (Button* b : pressableButtons(engine)) {
             const GameObject& o = b->gameObject();
-            out << "  " << (o.names().empty() ? o.name() : o.names().front());
+            const std::vector<std::string> names = o.names();
+            out << "  " << (names.empty() ? o.name() : names.front());
         }
         out << "\n> " << std::flush;
 

@@ -40,10 +40,9 @@ bool contains(const std::vector<const Button*>& sorted, const Button* b) {
 }
 
 bool nameContains(const GameObject& o, std::string_view part) {
-    for (const std::string& n : o.names()) {
-        if (n.find(part) != std::string::npos) return true;
-    }
-    return false;
+    bool found = false;
+    o.forEachName([&](std::string_view n) { found = found || n.find(part) != std::string::npos; });
+    return found;
 }
 
 void appendText(std::vector<Cell>& cells, std::string_view text, Style style) {

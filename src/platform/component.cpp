@@ -31,6 +31,16 @@ Engine& Component::engine() const {
     return object_->engine();
 }
 
+void Component::deriveNames(std::size_t, NameSink&) const {}
+
+bool Component::derivesName(std::string_view) const {
+    return false;
+}
+
+void Component::deriveNamesFromNowOn() {
+    object_->derivedNames_ = true;
+}
+
 void Component::startSequence(Sequence sequence) {
     engine().startSequence(*this, std::move(sequence));
 }

@@ -144,6 +144,15 @@ struct HookTable {
   private:                                         \
     friend struct ::sd::HookTable;
 
+// Receives names one at a time; a name is valid only for the call.
+class NameSink {
+  public:
+    virtual void operator()(std::string_view name) = 0;
+
+  protected:
+    ~NameSink() = default;
+};
+
 // A behaviour attached to a game object. Belongs to its object and dies with it; the sequences and
 // scheduled calls it starts die with it too.
 class Component : public Object {
@@ -151,6 +160,13 @@ class Component : public Object {
     ~Component() override;
 
     [[nodiscard]] virtual const ClassInfo& info() const = 0;
+
+    // Names the object carries because of this component (a button's click actions), written out
+    // only when someone asks: a scene has hundreds of them and a player reads a few. Each has a
+    // place among the object's given names: `deriveNames` gives those that came when the object had
+    // `place` given names.
+    virtual void deriveNames(std::size_t place, NameSink& sink) const;
+    [[nodiscard]] virtual bool derivesName(std::string_view name) const;
     [[nodiscard]] GameObject& gameObject() const { return *object_; }
     [[nodiscard]] Engine& engine() const;
 
@@ -158,6 +174,10 @@ class Component : public Object {
     void startSequence(Sequence sequence);
     // Schedules this component's operation `name` after `seconds` of game time.
     void invoke(std::string_view name, double seconds);
+
+  protected:
+    // Tells the object that this component now derives names (see deriveNames).
+    void deriveNamesFromNowOn();
 
   private:
     friend class GameObject;

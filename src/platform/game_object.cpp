@@ -18,13 +18,44 @@ Engine& GameObject::engine() const {
 
 void GameObject::addName(std::string name) {
     if (hasName(name)) return;
-    // A button carries a name per click action: room for a few at once, not one at a time.
-    if (names_.empty()) names_.reserve(4);
     names_.push_back(std::move(name));
 }
 
 bool GameObject::hasName(std::string_view name) const {
-    return name_ == name || std::find(names_.begin(), names_.end(), name) != names_.end();
+    if (name_ == name || std::find(names_.begin(), names_.end(), name) != names_.end()) return true;
+    if (!derivedNames_) return false;
+    for (const auto& c : components_) {
+        if (c->derivesName(name)) return true;
+    }
+    return false;
+}
+
+std::vector<std::string> GameObject::names() const {
+    std::vector<std::string> out;
+    forEachName([&out](std::string_view name) { out.emplace_back(name); });
+    return out;
+}
+
+void GameObject::visitNames(NameSink& sink) const {
+    if (!derivedNames_) {
+        for (const std::string& name : names_) sink(name);
+        return;
+    }
+    // A derived name that repeats the object's name or a given one is that one.
+    struct Derived final : NameSink {
+        Derived(const GameObject& object, NameSink& out) : object(object), out(out) {}
+        void operator()(std::string_view name) override {
+            const auto& given = object.names_;
+            if (name != object.name_ && std::find(given.begin(), given.end(), name) == given.end())
+                out(name);
+        }
+        const GameObject& object;
+        NameSink& out;
+    } derived(*this, sink);
+    for (std::size_t place = 0; place <= names_.size(); ++place) {
+        for (const auto& c : components_) c->deriveNames(place, derived);
+        if (place < names_.size()) sink(names_[place]);
+    }
 }
 
 GameObject* GameObject::parent() const {

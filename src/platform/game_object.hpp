@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -29,10 +31,24 @@ class GameObject final : public Object {
     [[nodiscard]] bool compareTag(std::string_view tag) const { return tag_ == tag; }
 
     // Names by which scripts and tests address the object (its bindings: `Class.field`,
-    // `Class.field[i]`, `Class.Operation(ARG)`); one object may carry several.
-    [[nodiscard]] const std::vector<std::string>& names() const { return names_; }
+    // `Class.field[i]`, `Class.Operation(ARG)`); one object may carry several. The names given to
+    // it come in order, with those its components derive (a button's click actions) in the place
+    // they came. `names()` writes them all out; `forEachName` passes each as a view, without
+    // making strings.
+    [[nodiscard]] std::vector<std::string> names() const;
+    template <class F>
+    void forEachName(F&& visit) const {
+        struct Sink final : NameSink {
+            explicit Sink(F& f) : f(f) {}
+            void operator()(std::string_view name) override { f(name); }
+            F& f;
+        } sink(visit);
+        visitNames(sink);
+    }
     void addName(std::string name);
     [[nodiscard]] bool hasName(std::string_view name) const;
+    // The names given to the object, without those its components derive.
+    [[nodiscard]] const std::vector<std::string>& givenNames() const { return names_; }
 
     // The object's own active flag, and whether it and every ancestor are active.
     [[nodiscard]] bool activeSelf() const { return activeSelf_; }
@@ -69,7 +85,12 @@ class GameObject final : public Object {
     [[nodiscard]] T* getComponent() const {
         for (const auto& c : components_) {
             if (!c->alive()) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if constexpr (std::is_final_v<T>) {
+                // Nothing derives from a final class: the exact type tells, without a cast's walk.
+                if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+            } else if (auto* t = dynamic_cast<T*>(c.get())) {
+                return t;
+            }
         }
         return nullptr;
     }
@@ -80,7 +101,9 @@ class GameObject final : public Object {
   private:
     friend class Engine;
     friend class Scene;
+    friend class Component;
 
+    void visitNames(NameSink& sink) const;
     void attach(std::unique_ptr<Component> component, const Hooks* hooks);
     void refreshHierarchy(bool parentActive);
     void buildPendingContent();
@@ -93,7 +116,8 @@ class GameObject final : public Object {
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool awakened_ = false;
-    std::uint64_t serial_ = 0;  // place in its scene's order
+    bool derivedNames_ = false;  // a component derives names (see Component::deriveNames)
+    std::uint64_t serial_ = 0;   // place in its scene's order
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;
     std::function<void(GameObject&)> pendingContent_;

@@ -1,5 +1,7 @@
 #include "platform/ui.hpp"
 
+#include <charconv>
+
 #include "platform/engine.hpp"
 #include "platform/game_object.hpp"
 
@@ -43,14 +45,76 @@ void Button::addClick(Component& target, std::string_view operation, OpArg arg) 
         return;
     }
     if (clicks_.empty()) clicks_.reserve(4);  // menu entries bind up to four actions
-    clicks_.push_back({Ref<Component>(target), op, std::move(arg)});
-    const OpArg& bound = clicks_.back().arg;
-    std::string name;
-    name.reserve(target.info().name().size() + op->name.size() + bound.s.size() + 16);
-    name.append(target.info().name()).append(".").append(op->name);
-    if (bound.kind == ArgKind::Int) name.append("(").append(std::to_string(bound.i)).append(")");
-    if (bound.kind == ArgKind::String) name.append("(").append(bound.s).append(")");
-    gameObject().addName(std::move(name));
+    clicks_.push_back({Ref<Component>(target), op, std::move(arg), &target.info(),
+                       gameObject().givenNames().size()});
+    deriveNamesFromNowOn();
+}
+
+namespace {
+
+// `Class.Operation`, `Class.Operation(3)` or `Class.Operation(text)`.
+void writeName(const ClickAction& action, std::string& out) {
+    out.assign(action.targetClass->name()).append(".").append(action.operation->name);
+    if (action.arg.kind == ArgKind::Int) {
+        out.append("(").append(std::to_string(action.arg.i)).append(")");
+    } else if (action.arg.kind == ArgKind::String) {
+        out.append("(").append(action.arg.s).append(")");
+    }
+}
+
+bool consume(std::string_view& rest, std::string_view part) {
+    if (!rest.starts_with(part)) return false;
+    rest.remove_prefix(part.size());
+    return true;
+}
+
+bool sameName(const ClickAction& a, const ClickAction& b) {
+    return a.targetClass == b.targetClass && a.operation == b.operation &&
+           a.arg.kind == b.arg.kind && a.arg.i == b.arg.i && a.arg.s == b.arg.s;
+}
+
+}  // namespace
+
+void Button::deriveNames(std::size_t place, NameSink& sink) const {
+    // One buffer per thread: asking for every name of a scene makes no strings.
+    thread_local std::string name;
+    for (std::size_t i = 0; i < clicks_.size(); ++i) {
+        const ClickAction& action = clicks_[i];
+        if (action.namePlace != place) continue;
+        bool repeated = false;
+        for (std::size_t j = 0; j < i && !repeated; ++j) repeated = sameName(clicks_[j], action);
+        if (repeated) continue;
+        writeName(action, name);
+        sink(name);
+    }
+}
+
+bool Button::derivesName(std::string_view name) const {
+    for (const ClickAction& action : clicks_) {
+        std::string_view rest = name;
+        if (!consume(rest, action.targetClass->name()) || !consume(rest, ".") ||
+            !consume(rest, action.operation->name)) {
+            continue;
+        }
+        switch (action.arg.kind) {
+            case ArgKind::None:
+                if (rest.empty()) return true;
+                break;
+            case ArgKind::Int: {
+                char digits[16];
+                const auto end = std::to_chars(digits, digits + sizeof digits, action.arg.i).ptr;
+                if (consume(rest, "(") && consume(rest, std::string_view(digits, end)) &&
+                    rest == ")") {
+                    return true;
+                }
+                break;
+            }
+            case ArgKind::String:
+                if (consume(rest, "(") && consume(rest, action.arg.s) && rest == ")") return true;
+                break;
+        }
+    }
+    return false;
 }
 
 bool Button::pressable() const {

@@ -16,6 +16,8 @@ struct ClickAction {
     Ref<Component> target;
     const Operation* operation = nullptr;
     OpArg arg;
+    const ClassInfo* targetClass = nullptr;  // for the action's name, even once the target is gone
+    std::size_t namePlace = 0;               // the object's given names when the action was bound
 };
 
 // A pressable button. The interactable flag is the guard of the operations it calls.
@@ -32,6 +34,9 @@ class Button final : public Component {
     [[nodiscard]] bool pressable() const;
     // Runs every click action in order, as one press.
     void click();
+
+    void deriveNames(std::size_t place, NameSink& sink) const override;
+    [[nodiscard]] bool derivesName(std::string_view name) const override;
 
   private:
     std::vector<ClickAction> clicks_;

@@ -65,6 +65,7 @@ class ButtonTest : public ::testing::Test {
 
 TEST_F(ButtonTest, ClickRunsItsActionsInOrderAndNamesTheButton) {
     button->addClick(*target, "Named", OpArg::of(std::string("https://example.org/a")));
+    button->gameObject().addName("Menu.play");  // given between two actions: listed between them
     button->addClick(*target, "Plain");
     button->addClick(*target, "Numbered", OpArg::of(3));
     button->addClick(*target, "Row", OpArg::of(-2));
@@ -77,6 +78,12 @@ TEST_F(ButtonTest, ClickRunsItsActionsInOrderAndNamesTheButton) {
         EXPECT_TRUE(o.hasName(name)) << name;
     }
     EXPECT_FALSE(o.hasName("Target.Numbered"));
+    EXPECT_FALSE(o.hasName("Target.Numbered(30)"));
+    EXPECT_FALSE(o.hasName("Target.Row(-2"));
+    button->addClick(*target, "Plain");  // the same action again is no second name
+    EXPECT_EQ(o.names(),
+              (std::vector<std::string>{"Target.Named(https://example.org/a)", "Menu.play",
+                                        "Target.Plain", "Target.Numbered(3)", "Target.Row(-2)"}));
 }
 
 TEST_F(ButtonTest, UnknownOperationIsLoggedWithTheObjectAndLeftOut) {
