@@ -119,6 +119,15 @@ struct Culture::Impl {
     };
     std::array<Parsed, 4> recent;
     std::size_t nextRecent = 0;
+    // The last few instants written: every menu load writes the free key's stored claim time and
+    // the time after it to the log, the same instants each time until the next claim.
+    struct Written {
+        std::int64_t millis = 0;
+        std::string text;
+        bool used = false;
+    };
+    std::array<Written, 4> written;
+    std::size_t nextWritten = 0;
 
     Impl() = default;
     Impl(const Impl& other)
@@ -246,9 +255,17 @@ std::string Culture::pattern() const {
 std::string Culture::format(UtcTime t) const {
     if (!impl_ || !impl_->writer) return {};
     const auto millis = std::chrono::floor<std::chrono::milliseconds>(t).time_since_epoch().count();
+    for (const Impl::Written& w : impl_->written) {
+        if (w.used && w.millis == millis) return w.text;
+    }
     icu::UnicodeString text;
     impl_->writer->format(static_cast<UDate>(millis), text);
-    return toUtf8(text);
+    Impl::Written& slot = impl_->written[impl_->nextWritten];
+    impl_->nextWritten = (impl_->nextWritten + 1) % impl_->written.size();
+    slot.millis = millis;
+    slot.text = toUtf8(text);
+    slot.used = true;
+    return slot.text;
 }
 
 std::optional<UtcTime> Culture::parse(std::string_view text) const {

@@ -98,8 +98,9 @@ TEST(Culture, DropsFractionsOfASecond) {
     EXPECT_EQ(culture.parse(culture.format(t)), at("2026-05-05T05:05:05Z"));
 }
 
-// The free key and the missions read their stored texts every frame: reading texts again, in
-// turns longer than the texts the culture keeps, gives each its own value every time.
+// The free key and the missions read their stored texts every frame, and the free key writes its
+// times to the log at each menu load: reading texts or writing instants again, in turns longer than
+// the culture keeps, gives each its own value every time.
 TEST(Culture, ReadingTextsAgainInAnyOrderGivesTheSameValues) {
     const Culture culture("en-GB");
     std::vector<std::pair<std::string, std::optional<UtcTime>>> texts;
@@ -112,6 +113,14 @@ TEST(Culture, ReadingTextsAgainInAnyOrderGivesTheSameValues) {
         for (std::size_t i = 0; i < texts.size(); i += (round == 1 ? 2 : 1)) {
             EXPECT_EQ(culture.parse(texts[i].first), texts[i].second) << texts[i].first;
             EXPECT_EQ(culture.parse(texts[0].first), texts[0].second);
+        }
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i + 1 < texts.size(); i += (round == 1 ? 2 : 1)) {
+            EXPECT_EQ(culture.format(*texts[i].second), texts[i].first);
+            EXPECT_EQ(culture.format(*texts[i].second + std::chrono::milliseconds(1)),
+                      texts[i].first);  // the same second, another instant
+            EXPECT_EQ(culture.format(*texts[0].second), texts[0].first);
         }
     }
 }
