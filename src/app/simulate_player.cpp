@@ -168,6 +168,74 @@ const NameTable& nameTable() {
     return table;
 }
 
+// The table's id of a button's click action, by its operation and argument: a scene holds hundreds
+// of actions, and writing out each one's name to look it up would cost more than the lookup. Each
+// operation and number is named and looked up once per worker; operations live as long as it does.
+class ClickIds {
+  public:
+    int find(const ClickAction& action) {
+        if (action.arg.kind == ArgKind::String) return lookUp(action);
+        const Key key{action.operation, action.arg.i};
+        for (std::size_t i = slotOf(key);; i = (i + 1) & mask_) {
+            Slot& slot = slots_[i];
+            if (!slot.key.operation) {
+                slot = {key, lookUp(action)};
+                if (++used_ * 2 > slots_.size()) grow();
+                return find(action);
+            }
+            if (slot.key == key) return slot.id;
+        }
+    }
+
+  private:
+    struct Key {
+        const Operation* operation = nullptr;
+        std::int32_t arg = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct Slot {
+        Key key;
+        int id = -1;
+    };
+    static int lookUp(const ClickAction& action) {
+        std::string name;
+        name.append(action.targetClass->name()).append(".").append(action.operation->name);
+        if (action.arg.kind == ArgKind::Int) {
+            name.append("(").append(std::to_string(action.arg.i)).append(")");
+        } else if (action.arg.kind == ArgKind::String) {
+            name.append("(").append(action.arg.s).append(")");
+        }
+        return nameTable().ids.find(name);
+    }
+    [[nodiscard]] std::size_t slotOf(const Key& key) const {
+        std::uint64_t h = reinterpret_cast<std::uintptr_t>(key.operation) ^
+                          (static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.arg)) << 32);
+        h ^= h >> 29;
+        h *= 0xbf58476d1ce4e5b9ULL;
+        h ^= h >> 32;
+        return static_cast<std::size_t>(h) & mask_;
+    }
+    void grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        mask_ = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (!slot.key.operation) continue;
+            std::size_t i = slotOf(slot.key);
+            while (slots_[i].key.operation) i = (i + 1) & mask_;
+            slots_[i] = slot;
+        }
+    }
+    std::vector<Slot> slots_ = std::vector<Slot>(1024);
+    std::size_t mask_ = 1023;
+    std::size_t used_ = 0;
+};
+
+ClickIds& clickIds() {
+    thread_local ClickIds ids;
+    return ids;
+}
+
 // What the menu offers to buy, with what the player reads off the garage to decide.
 struct ShopItem {
     int name;  // its buy button
@@ -338,14 +406,23 @@ class Player {
     void buildIndex() {
         for (auto& list : index_) list.clear();
         const NameTable& table = nameTable();
-        auto add = [&](const std::string& name, GameObject& object) {
-            const int id = table.ids.find(name);
-            if (id >= 0) index_[static_cast<std::size_t>(id)].emplace_back(object);
-        };
+        ClickIds& clicks = clickIds();
         for (const auto& object : engine_->activeScene()->objects()) {
             if (!object->alive()) continue;
-            add(object->name(), *object);
-            for (const std::string& name : object->names()) add(name, *object);
+            auto add = [&](int id) {
+                if (id < 0) return;
+                auto& list = index_[static_cast<std::size_t>(id)];
+                // Two actions of one button may carry one name.
+                if (list.empty() || list.back().get() != object.get()) list.emplace_back(*object);
+            };
+            add(table.ids.find(object->name()));
+            for (const std::string& name : object->givenNames()) add(table.ids.find(name));
+            for (const auto& component : object->components()) {
+                if (&component->info() != &Button::classInfo()) continue;
+                for (const ClickAction& action : static_cast<const Button&>(*component).clicks()) {
+                    add(clicks.find(action));
+                }
+            }
         }
         indexed_ = true;
     }
@@ -454,10 +531,14 @@ class Player {
     std::int32_t money() const { return store_.getInt(keys::MoneyAmount); }
     std::int32_t keysHeld() const { return store_.getInt(keys::KeyAmount); }
     bool owns(std::string_view key) const { return store_.getInt(key) == 1; }
+    // Read again only after the profile changed: the player counts its cars around every payment.
     int carsOwned() const {
-        int n = 1;
-        for (const CatalogueCar& row : kCarCatalogue) n += owns(row.key) ? 1 : 0;
-        return n;
+        if (carsReadAt_ != store_.changes()) {
+            carsReadAt_ = store_.changes();
+            cars_ = 1;
+            for (const CatalogueCar& row : kCarCatalogue) cars_ += owns(row.key) ? 1 : 0;
+        }
+        return cars_;
     }
 
     // Money and keys paid by what happens between two readings.
@@ -795,6 +876,8 @@ class Player {
 
     Ref<GameObject> sceneMarker_;
     bool indexed_ = false;
+    mutable std::uint64_t carsReadAt_ = ~std::uint64_t{0};
+    mutable int cars_ = 0;
     std::array<std::vector<Ref<GameObject>>, kNameCount> index_;
     std::vector<GameObject*> found_;
     std::vector<Ref<GameObject>> coins_;

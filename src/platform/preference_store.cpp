@@ -12,6 +12,7 @@ std::int32_t MemoryStore::getInt(std::string_view key) const {
 }
 
 void MemoryStore::setInt(std::string_view key, std::int32_t value) {
+    ++changes_;
     auto it = values_.find(key);
     if (it == values_.end()) {
         values_.emplace(std::string(key), value);
@@ -28,6 +29,7 @@ std::string MemoryStore::getString(std::string_view key) const {
 }
 
 void MemoryStore::setString(std::string_view key, std::string_view value) {
+    ++changes_;
     auto it = values_.find(key);
     if (it == values_.end()) {
         values_.emplace(std::string(key), std::string(value));
@@ -57,6 +59,7 @@ bool MemoryStore::hasKey(std::string_view key) const {
 }
 
 void MemoryStore::deleteKey(std::string_view key) {
+    ++changes_;
     auto it = values_.find(key);
     if (it != values_.end()) values_.erase(it);
 }

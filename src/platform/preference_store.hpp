@@ -80,9 +80,13 @@ class MemoryStore final : public PreferenceStore {
     [[nodiscard]] std::vector<std::pair<std::string, StoredValue>> entries() const;
     // The value stored under `key`, or null.
     [[nodiscard]] const StoredValue* find(std::string_view key) const;
+    // Counts every write and deletion: a reader that works something out of many keys can tell
+    // whether it must work it out again.
+    [[nodiscard]] std::uint64_t changes() const { return changes_; }
 
   private:
     StoredValues values_;
+    std::uint64_t changes_ = 0;
 };
 
 }  // namespace sd
