@@ -150,10 +150,10 @@ class Transform {
     GameObject& owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
-    mutable World world_;
     // The last batch of pairs that took this node as an end: an end met twice in one batch
-    // is found in one comparison.
+    // is found in one comparison. Beside what else the batch reads of a node.
     std::uint64_t pass_ = 0;
+    mutable World world_;
 };
 
 class Transform::Batch {
