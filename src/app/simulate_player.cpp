@@ -416,7 +416,7 @@ class Player {
                 if (list.empty() || list.back().get() != object.get()) list.emplace_back(*object);
             };
             add(table.ids.find(object->name()));
-            for (const std::string& name : object->givenNames()) add(table.ids.find(name));
+            object->forEachGivenName([&](std::string_view name) { add(table.ids.find(name)); });
             for (const auto& component : object->components()) {
                 if (&component->info() != &Button::classInfo()) continue;
                 for (const ClickAction& action : static_cast<const Button&>(*component).clicks()) {

@@ -3,11 +3,7 @@
 namespace sd::content {
 
 GameObject& bind(GameObject& object, std::string_view cls, std::string_view field, int index) {
-    std::string name;
-    name.reserve(cls.size() + field.size() + 16);
-    name.append(cls).append(".").append(field);
-    if (index >= 0) name.append("[").append(std::to_string(index)).append("]");
-    object.addName(std::move(name));
+    object.bind(cls, field, index);
     return object;
 }
 

@@ -1,7 +1,9 @@
 #include "platform/game_object.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <exception>
+#include <unordered_set>
 
 #include "platform/engine.hpp"
 #include "platform/scene.hpp"
@@ -16,13 +18,110 @@ Engine& GameObject::engine() const {
     return scene_->engine();
 }
 
+namespace {
+
+// The `Class.field` parts of bindings, kept once per thread for every object that uses them. They
+// come from the scenes' code, so there are a few hundred at most.
+struct StemHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+const std::string* internStem(std::string_view stem) {
+    thread_local std::unordered_set<std::string, StemHash, std::equal_to<>> stems;
+    auto it = stems.find(stem);
+    if (it == stems.end()) it = stems.emplace(stem).first;
+    return &*it;
+}
+
+// The stem of `cls` and `field`. Builders pass the same literals at every load, so the last stem
+// of each pair of texts is remembered by where they are, and checked by what they say.
+const std::string* stemOf(std::string_view cls, std::string_view field) {
+    struct Seen {
+        const char* cls = nullptr;
+        const char* field = nullptr;
+        const std::string* stem = nullptr;
+    };
+    thread_local std::array<Seen, 512> seen;
+    const auto mix = (reinterpret_cast<std::uintptr_t>(cls.data()) * 0x9e3779b97f4a7c15ULL) ^
+                     reinterpret_cast<std::uintptr_t>(field.data());
+    Seen& slot = seen[(mix ^ (mix >> 23)) % seen.size()];
+    if (slot.cls == cls.data() && slot.field == field.data()) {
+        const std::string& s = *slot.stem;
+        if (s.size() == cls.size() + 1 + field.size() && s.starts_with(cls) &&
+            s[cls.size()] == '.' && s.ends_with(field)) {
+            return slot.stem;
+        }
+    }
+    std::array<char, 96> small;
+    std::string large;
+    const std::size_t size = cls.size() + 1 + field.size();
+    char* out = small.data();
+    if (size > small.size()) {
+        large.resize(size);
+        out = large.data();
+    }
+    char* at = std::copy(cls.begin(), cls.end(), out);
+    *at++ = '.';
+    std::copy(field.begin(), field.end(), at);
+    slot = {cls.data(), field.data(), internStem({out, size})};
+    return slot.stem;
+}
+
+bool consume(std::string_view& rest, std::string_view part) {
+    if (!rest.starts_with(part)) return false;
+    rest.remove_prefix(part.size());
+    return true;
+}
+
+}  // namespace
+
+bool GameObject::GivenName::is(std::string_view name) const {
+    if (!stem) return text == name;
+    if (!consume(name, *stem)) return false;
+    if (index < 0) return name.empty();
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+    return consume(name, "[") && consume(name, std::string_view(digits, end)) && name == "]";
+}
+
+std::string_view GameObject::NameText::of(const GivenName& given) {
+    if (!given.stem) return given.text;
+    const std::string& stem = *given.stem;
+    if (given.index < 0) return stem;
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, given.index).ptr;
+    const std::size_t size = stem.size() + static_cast<std::size_t>(end - digits) + 2;
+    char* out = small_.data();
+    if (size > small_.size()) {
+        large_.resize(size);
+        out = large_.data();
+    }
+    char* at = std::copy(stem.begin(), stem.end(), out);
+    *at++ = '[';
+    at = std::copy(digits, end, at);
+    *at = ']';
+    return {out, size};
+}
+
 void GameObject::addName(std::string name) {
     if (hasName(name)) return;
-    names_.push_back(std::move(name));
+    names_.push_back({nullptr, -1, std::move(name)});
+}
+
+void GameObject::bind(std::string_view cls, std::string_view field, int index) {
+    GivenName given{stemOf(cls, field), index < 0 ? -1 : index, {}};
+    if (!names_.empty() || derivedNames_ || name_.size() >= given.stem->size()) {
+        NameText text;
+        if (hasName(text.of(given))) return;
+    }
+    names_.push_back(std::move(given));
 }
 
 bool GameObject::hasName(std::string_view name) const {
-    if (name_ == name || std::find(names_.begin(), names_.end(), name) != names_.end()) return true;
+    if (name_ == name) return true;
+    for (const GivenName& given : names_) {
+        if (given.is(name)) return true;
+    }
     if (!derivedNames_) return false;
     for (const auto& c : components_) {
         if (c->derivesName(name)) return true;
@@ -37,24 +136,27 @@ std::vector<std::string> GameObject::names() const {
 }
 
 void GameObject::visitNames(NameSink& sink) const {
+    NameText text;
     if (!derivedNames_) {
-        for (const std::string& name : names_) sink(name);
+        for (const GivenName& given : names_) sink(text.of(given));
         return;
     }
     // A derived name that repeats the object's name or a given one is that one.
     struct Derived final : NameSink {
         Derived(const GameObject& object, NameSink& out) : object(object), out(out) {}
         void operator()(std::string_view name) override {
-            const auto& given = object.names_;
-            if (name != object.name_ && std::find(given.begin(), given.end(), name) == given.end())
-                out(name);
+            if (name == object.name_) return;
+            for (const GivenName& given : object.names_) {
+                if (given.is(name)) return;
+            }
+            out(name);
         }
         const GameObject& object;
         NameSink& out;
     } derived(*this, sink);
     for (std::size_t place = 0; place <= names_.size(); ++place) {
         for (const auto& c : components_) c->deriveNames(place, derived);
-        if (place < names_.size()) sink(names_[place]);
+        if (place < names_.size()) sink(text.of(names_[place]));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -46,9 +47,18 @@ class GameObject final : public Object {
         visitNames(sink);
     }
     void addName(std::string name);
+    // Gives the binding name `Class.field`, or `Class.field[index]` for an index of 0 or more. A
+    // scene binds hundreds of objects to the same few fields: the `Class.field` part is kept once
+    // per thread and shared, and the whole name is written out only when asked.
+    void bind(std::string_view cls, std::string_view field, int index = -1);
     [[nodiscard]] bool hasName(std::string_view name) const;
-    // The names given to the object, without those its components derive.
-    [[nodiscard]] const std::vector<std::string>& givenNames() const { return names_; }
+    // The names given to the object (by addName and bind), without those its components derive.
+    template <class F>
+    void forEachGivenName(F&& visit) const {
+        NameText text;
+        for (const GivenName& given : names_) visit(text.of(given));
+    }
+    [[nodiscard]] std::size_t givenNameCount() const { return names_.size(); }
 
     // The object's own active flag, and whether it and every ancestor are active.
     [[nodiscard]] bool activeSelf() const { return activeSelf_; }
@@ -103,6 +113,22 @@ class GameObject final : public Object {
     friend class Scene;
     friend class Component;
 
+    // A name given to the object: a binding's shared `Class.field` and index, or a whole text.
+    struct GivenName {
+        const std::string* stem = nullptr;
+        std::int32_t index = -1;
+        std::string text;
+        [[nodiscard]] bool is(std::string_view name) const;
+    };
+    // Writes given names out, each valid until the next.
+    class NameText {
+      public:
+        std::string_view of(const GivenName& given);
+
+      private:
+        std::array<char, 96> small_;
+        std::string large_;
+    };
     void visitNames(NameSink& sink) const;
     void attach(std::unique_ptr<Component> component, const Hooks* hooks);
     void refreshHierarchy(bool parentActive);
@@ -112,7 +138,7 @@ class GameObject final : public Object {
     Scene* scene_;
     std::string name_;
     std::string tag_ = "Untagged";
-    std::vector<std::string> names_;
+    std::vector<GivenName> names_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool awakened_ = false;

@@ -46,7 +46,7 @@ void Button::addClick(Component& target, std::string_view operation, OpArg arg) 
     }
     if (clicks_.empty()) clicks_.reserve(4);  // menu entries bind up to four actions
     clicks_.push_back({Ref<Component>(target), op, std::move(arg), &target.info(),
-                       gameObject().givenNames().size()});
+                       gameObject().givenNameCount()});
     deriveNamesFromNowOn();
 }
 
@@ -76,8 +76,7 @@ bool sameName(const ClickAction& a, const ClickAction& b) {
 }  // namespace
 
 void Button::deriveNames(std::size_t place, NameSink& sink) const {
-    // One buffer per thread: asking for every name of a scene makes no strings.
-    thread_local std::string name;
+    std::string name;
     for (std::size_t i = 0; i < clicks_.size(); ++i) {
         const ClickAction& action = clicks_[i];
         if (action.namePlace != place) continue;

@@ -65,25 +65,42 @@ class ButtonTest : public ::testing::Test {
 
 TEST_F(ButtonTest, ClickRunsItsActionsInOrderAndNamesTheButton) {
     button->addClick(*target, "Named", OpArg::of(std::string("https://example.org/a")));
-    button->gameObject().addName("Menu.play");  // given between two actions: listed between them
+    GameObject& o = button->gameObject();
+    o.bind("Menu", "play");  // given between two actions: listed between them
+    o.bind("Menu", "entries", 12);
+    o.addName("Menu.entries[12]");  // the same name again is no second name
     button->addClick(*target, "Plain");
     button->addClick(*target, "Numbered", OpArg::of(3));
     button->addClick(*target, "Row", OpArg::of(-2));
     button->click();
     EXPECT_EQ(target->calls, (std::vector<std::string>{"Named https://example.org/a", "Plain",
                                                        "Numbered 3", "Numbered -20"}));
-    const GameObject& o = button->gameObject();
-    for (const char* name : {"PlayButton", "Target.Named(https://example.org/a)", "Target.Plain",
-                             "Target.Numbered(3)", "Target.Row(-2)"}) {
+    for (const char* name :
+         {"PlayButton", "Menu.play", "Menu.entries[12]", "Target.Named(https://example.org/a)",
+          "Target.Plain", "Target.Numbered(3)", "Target.Row(-2)"}) {
         EXPECT_TRUE(o.hasName(name)) << name;
     }
     EXPECT_FALSE(o.hasName("Target.Numbered"));
     EXPECT_FALSE(o.hasName("Target.Numbered(30)"));
     EXPECT_FALSE(o.hasName("Target.Row(-2"));
+    for (const char* name :
+         {"Menu.entries[1]", "Menu.entries[12", "Menu.entries", "Menu.play[0]"}) {
+        EXPECT_FALSE(o.hasName(name)) << name;
+    }
     button->addClick(*target, "Plain");  // the same action again is no second name
-    EXPECT_EQ(o.names(),
-              (std::vector<std::string>{"Target.Named(https://example.org/a)", "Menu.play",
-                                        "Target.Plain", "Target.Numbered(3)", "Target.Row(-2)"}));
+    EXPECT_EQ(o.names(), (std::vector<std::string>{"Target.Named(https://example.org/a)",
+                                                   "Menu.play", "Menu.entries[12]", "Target.Plain",
+                                                   "Target.Numbered(3)", "Target.Row(-2)"}));
+}
+
+// A builder may bind from a text it changes in place: each binding keeps what the text said.
+TEST_F(ButtonTest, BindingsFromOneTextChangedInPlaceKeepTheirOwnNames) {
+    GameObject& o = *panel;
+    std::string field = "alpha";
+    o.bind("Menu", field);
+    field = "gamma";  // same characters' place, other characters
+    o.bind("Menu", field, 0);
+    EXPECT_EQ(o.names(), (std::vector<std::string>{"Menu.alpha", "Menu.gamma[0]"}));
 }
 
 TEST_F(ButtonTest, UnknownOperationIsLoggedWithTheObjectAndLeftOut) {
