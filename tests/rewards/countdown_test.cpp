@@ -22,7 +22,9 @@ TEST(Countdown, ShowsHoursMinutesAndSecondsForEveryValueACountdownTakes) {
         {0.89, "00:00:00"},
         {0.0, "00:00:00"},
         {-3.5, "00:00:00"},
+        {359999.9, "99:59:59"},
         {360000.0, "100:00:00"},
+        {363661.0, "101:01:01"},
         {2147483647.0, "596523:14:07"},
         {std::numeric_limits<double>::quiet_NaN(), "00:00:00"},
     };
