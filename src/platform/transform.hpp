@@ -150,8 +150,8 @@ class Transform {
     GameObject& owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
-    // The last batch of pairs that took this node as an end: an end met twice in one batch
-    // is found in one comparison. Beside what else the batch reads of a node.
+    // The last batch of pairs that took this node as an end, so that an end met twice in one
+    // batch is found in one comparison; kept beside the parent and children read with it.
     std::uint64_t pass_ = 0;
     mutable World world_;
 };
@@ -169,9 +169,10 @@ class Transform::Batch {
     }
     // Transform::faceEachOther within the pass.
     void faceEachOther(Transform& a, Transform& b);
-    // faceEachOther(firsts[i], seconds[i]) for each i in turn. While every end is a node of its
-    // own with nothing hung below it, no turn moves or re-hints another end, so the turns are
-    // found side by side, four at a time, with the same results; otherwise pair after pair.
+    // faceEachOther(firsts[i], seconds[i]) for each i in turn. While the ends are all different
+    // nodes with nothing hung below them, no turn moves another end or changes its up hint, so
+    // the turns are found side by side, four at a time, with the results the pairs turned one
+    // after the other give; otherwise the pairs are turned one after the other.
     void faceEachOther(Transform* const* firsts, Transform* const* seconds, std::size_t count);
     // The pass changed `node`'s local values: what hangs below it is looked up afresh.
     void moved(const Transform& node) {
