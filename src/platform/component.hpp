@@ -11,6 +11,7 @@
 
 #include "platform/ref.hpp"
 #include "platform/sequence.hpp"
+#include "platform/text_hash.hpp"
 
 namespace sd {
 
@@ -87,7 +88,7 @@ class ClassInfo {
     std::string name_;
     std::vector<Operation> operations_;
     // Buttons bind operations by name while a scene is built: found by hash, not by a walk.
-    std::unordered_map<std::string_view, const Operation*> byName_;
+    std::unordered_map<std::string_view, const Operation*, TextHash> byName_;
     std::size_t id_;
 };
 

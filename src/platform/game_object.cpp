@@ -7,6 +7,7 @@
 
 #include "platform/engine.hpp"
 #include "platform/scene.hpp"
+#include "platform/text_hash.hpp"
 
 namespace sd {
 
@@ -22,12 +23,8 @@ namespace {
 
 // The `Class.field` parts of bindings, kept once per thread for every object that uses them. They
 // come from the scenes' code, so there are a few hundred at most.
-struct StemHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
 const std::string* internStem(std::string_view stem) {
-    thread_local std::unordered_set<std::string, StemHash, std::equal_to<>> stems;
+    thread_local std::unordered_set<std::string, TextHash, std::equal_to<>> stems;
     auto it = stems.find(stem);
     if (it == stems.end()) it = stems.emplace(stem).first;
     return &*it;

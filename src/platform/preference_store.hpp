@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/text_hash.hpp"
+
 namespace sd {
 
 // The player's persistent key-value store: every value that outlives a scene lives here under a
@@ -54,13 +56,7 @@ using StoredValue = std::variant<std::int32_t, std::string>;
 
 // Keys and their values in memory, looked up by hash without making a string of the key: the game
 // reads its keys every frame.
-struct StoredKeyHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view key) const noexcept {
-        return std::hash<std::string_view>{}(key);
-    }
-};
-using StoredValues = std::unordered_map<std::string, StoredValue, StoredKeyHash, std::equal_to<>>;
+using StoredValues = std::unordered_map<std::string, StoredValue, TextHash, std::equal_to<>>;
 
 // Every key of `values` with its value, in key order.
 [[nodiscard]] std::vector<std::pair<std::string, StoredValue>> sortedEntries(
