@@ -22,7 +22,9 @@ GameObject& Scene::create(std::string name, GameObject* parent) {
     if (parent) {
         // A new object takes its place under the parent as given, not keeping a world position.
         object.transform_.parent_ = &parent->transform_;
-        parent->transform_.children_.push_back(&object.transform_);
+        auto& siblings = parent->transform_.children_;
+        if (siblings.empty()) siblings.reserve(4);  // panels hold several, rarely just one
+        siblings.push_back(&object.transform_);
         object.activeInHierarchy_ = parent->activeInHierarchy_;
     }
     if (object.activeInHierarchy_ && !engine_.building_) object.awakened_ = true;
