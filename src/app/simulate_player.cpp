@@ -97,10 +97,14 @@ class NameLookup {
     static std::size_t slotOf(std::string_view name) {
         std::uint64_t head = 0;
         std::uint64_t tail = 0;
-        const std::size_t n = std::min<std::size_t>(name.size(), 8);
-        if (n > 0) {
-            std::memcpy(&head, name.data(), n);
-            std::memcpy(&tail, name.data() + name.size() - n, n);
+        if (name.size() >= 8) {  // fixed-size reads: no call per name
+            std::memcpy(&head, name.data(), 8);
+            std::memcpy(&tail, name.data() + name.size() - 8, 8);
+        } else {
+            for (std::size_t i = 0; i < name.size(); ++i) {
+                head |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+            }
+            tail = head;
         }
         std::uint64_t h = (head ^ (tail * 0x9e3779b97f4a7c15ULL)) + name.size();
         h ^= h >> 29;
