@@ -523,7 +523,7 @@ void Engine::freeDestroyed() {
 
     for (Component* c : doomedComponents_) {
         GameObject& o = c->gameObject();
-        eraseIf(o.components_, [c](const auto& owned) { return owned.get() == c; });
+        o.components_.erase(c);
     }
     doomedComponents_.clear();
 

@@ -234,7 +234,6 @@ void GameObject::attach(std::unique_ptr<Component> component, const Hooks* hooks
     Component& c = *component;
     c.object_ = this;
     c.hooks_ = hooks;
-    if (components_.empty()) components_.reserve(2);  // a widget and its caption, most often
     components_.push_back(std::move(component));
     if (!alive()) c.markDead();  // added to a destroyed object: it goes with it
     Engine& e = engine();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -18,6 +19,60 @@
 namespace sd {
 
 class Scene;
+
+// The components of one object, in the order they were added. Nearly every object has one or two
+// (a widget and its caption): those are kept in the object itself, more move to the heap together.
+class ComponentList {
+  public:
+    using Owned = std::unique_ptr<Component>;
+    ComponentList() = default;
+    ComponentList(const ComponentList&) = delete;
+    ComponentList& operator=(const ComponentList&) = delete;
+    ~ComponentList() {
+        for (Owned& c : inline_) c.reset();  // first to last, as they were added
+    }
+
+    [[nodiscard]] const Owned* begin() const { return data(); }
+    [[nodiscard]] const Owned* end() const { return data() + size_; }
+    [[nodiscard]] std::size_t size() const { return size_; }
+    [[nodiscard]] bool empty() const { return size_ == 0; }
+    [[nodiscard]] const Owned& operator[](std::size_t i) const { return data()[i]; }
+
+    void push_back(Owned component) {
+        if (size_ < kInline && spilled_.empty()) {
+            inline_[size_++] = std::move(component);
+            return;
+        }
+        if (spilled_.empty()) {
+            spilled_.reserve(2 * kInline);
+            for (Owned& c : inline_) spilled_.push_back(std::move(c));
+        }
+        spilled_.push_back(std::move(component));
+        ++size_;
+    }
+    // Frees the component `c` and closes the gap behind it.
+    void erase(const Component* c) {
+        Owned* first = mutableData();
+        Owned* last = first + size_;
+        Owned* kept = std::remove_if(first, last, [c](const Owned& o) { return o.get() == c; });
+        for (Owned* o = kept; o != last; ++o) o->reset();
+        size_ = static_cast<std::size_t>(kept - first);
+        if (!spilled_.empty()) spilled_.resize(size_);
+    }
+
+  private:
+    static constexpr std::size_t kInline = 2;
+    [[nodiscard]] const Owned* data() const {
+        return spilled_.empty() ? inline_.data() : spilled_.data();
+    }
+    [[nodiscard]] Owned* mutableData() {
+        return spilled_.empty() ? inline_.data() : spilled_.data();
+    }
+
+    std::array<Owned, kInline> inline_;
+    std::vector<Owned> spilled_;
+    std::size_t size_ = 0;
+};
 
 // An object of a scene: name, tag, active flag, transform and components. Its scene owns it;
 // everything else holds it through a Ref.
@@ -104,9 +159,7 @@ class GameObject final : public Object {
         }
         return nullptr;
     }
-    [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const {
-        return components_;
-    }
+    [[nodiscard]] const ComponentList& components() const { return components_; }
 
   private:
     friend class Engine;
@@ -145,7 +198,7 @@ class GameObject final : public Object {
     bool derivedNames_ = false;  // a component derives names (see Component::deriveNames)
     std::uint64_t serial_ = 0;   // place in its scene's order
     Transform transform_{*this};
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
     std::function<void(GameObject&)> pendingContent_;
 };
 
