@@ -15,13 +15,6 @@ GameObject& part(Scene& scene, std::string name, GameObject& parent, const glm::
     return object;
 }
 
-void bindName(GameObject& object, std::string_view cls, std::string_view field, int index = -1) {
-    std::string name;
-    name.append(cls).append(".").append(field);
-    if (index >= 0) name.append("[").append(std::to_string(index)).append("]");
-    object.addName(std::move(name));
-}
-
 struct WheelPlace {
     const char* name;
     float side;  // +1 on the car's +x side, -1 on the other
@@ -84,7 +77,7 @@ SuspensionTraction& buildTractionRig(Scene& scene, GameObject& car) {
         hubs[i] = &part(scene, std::string("Hub") + w.name, car, origin, at);
         part(scene, std::string("Wheel") + w.name, *hubs[i], at, at);
         driver.wheels[i] = hubs[i];
-        bindName(*hubs[i], "WheelDriver", "wheels", static_cast<int>(i));
+        hubs[i]->bind("WheelDriver", "wheels", static_cast<int>(i));
     }
 
     SuspensionTraction& rig = car.addComponent<SuspensionTraction>();
@@ -99,8 +92,8 @@ SuspensionTraction& buildTractionRig(Scene& scene, GameObject& car) {
                                  corner(w, kCornerParts[which].body));
         GameObject& second = part(scene, std::string(pair.secondField), *hubs[wheel], hubAt,
                                   corner(w, kCornerParts[which].wheel));
-        bindName(first, "SuspensionTraction", pair.firstField);
-        bindName(second, "SuspensionTraction", pair.secondField);
+        first.bind("SuspensionTraction", pair.firstField);
+        second.bind("SuspensionTraction", pair.secondField);
         rig.*pair.first = &first;
         rig.*pair.second = &second;
         // The rest pose: each end faces the other, so a first end's geometry lies along its
@@ -137,15 +130,15 @@ SuspensionWheelBolide& buildBolideRig(Scene& scene, GameObject& car) {
         *wheelFields[i] = &wheel;
         *suspensionFields[i] = &suspension;
         driver.wheels[i] = &wheel;
-        bindName(wheel, "SuspensionWheelBolide", "wheel" + c);
-        bindName(wheel, "WheelDriver", "wheels", static_cast<int>(i));
-        bindName(suspension, "SuspensionWheelBolide", "suspension" + c);
+        wheel.bind("SuspensionWheelBolide", "wheel" + c);
+        wheel.bind("WheelDriver", "wheels", static_cast<int>(i));
+        suspension.bind("SuspensionWheelBolide", "suspension" + c);
         if (i >= 2) continue;
         GameObject& look =
             part(scene, "wheelLook_" + c, wheel, kWheels[i], kWheels[i] + kLookBehind);
         GameObject& aim = part(scene, "susLook_" + c, suspension, kWheels[i], kWheels[i]);
-        bindName(look, "SuspensionWheelBolide", "wheelLook_" + c);
-        bindName(aim, "SuspensionWheelBolide", "susLook_" + c);
+        look.bind("SuspensionWheelBolide", "wheelLook_" + c);
+        aim.bind("SuspensionWheelBolide", "susLook_" + c);
         (i == 0 ? rig.wheelLook_FL : rig.wheelLook_FR) = &look;
         (i == 0 ? rig.susLook_FL : rig.susLook_FR) = &aim;
     }
