@@ -411,6 +411,7 @@ class Player {
         for (auto& list : index_) list.clear();
         const NameTable& table = nameTable();
         ClickIds& clicks = clickIds();
+        const ClassInfo* const button = &Button::classInfo();
         for (const auto& object : engine_->activeScene()->objects()) {
             if (!object->alive()) continue;
             auto add = [&](int id) {
@@ -422,7 +423,7 @@ class Player {
             add(table.ids.find(object->name()));
             object->forEachGivenName([&](std::string_view name) { add(table.ids.find(name)); });
             for (const auto& component : object->components()) {
-                if (&component->info() != &Button::classInfo()) continue;
+                if (&component->info() != button) continue;
                 for (const ClickAction& action : static_cast<const Button&>(*component).clicks()) {
                     add(clicks.find(action));
                 }

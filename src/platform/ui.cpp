@@ -44,7 +44,7 @@ void Button::addClick(Component& target, std::string_view operation, OpArg arg) 
                              (op ? " with that argument" : "") + "; the click action is left out");
         return;
     }
-    if (clicks_.empty()) clicks_.reserve(4);  // menu entries bind up to four actions
+    if (clicks_.empty()) clicks_.reserve(5);  // a menu's level entry binds five actions
     clicks_.push_back({Ref<Component>(target), op, std::move(arg), &target.info(),
                        gameObject().givenNameCount()});
     deriveNamesFromNowOn();
