@@ -523,7 +523,7 @@ void Engine::freeDestroyed() {
 
     for (Component* c : doomedComponents_) {
         GameObject& o = c->gameObject();
-        o.components_.erase(c);
+        o.components_.eraseIf([c](const auto& owned) { return owned.get() == c; });
     }
     doomedComponents_.clear();
 

@@ -20,59 +20,59 @@ namespace sd {
 
 class Scene;
 
-// The components of one object, in the order they were added. Nearly every object has one or two
-// (a widget and its caption): those are kept in the object itself, more move to the heap together.
-class ComponentList {
+// A list that keeps its first N elements in itself and moves to the heap, all together, only when
+// it holds more. An object's components and names are such lists: nearly every object has one or
+// two components (a widget and its caption) and at most one binding.
+template <class T, std::size_t N>
+class SmallList {
   public:
-    using Owned = std::unique_ptr<Component>;
-    ComponentList() = default;
-    ComponentList(const ComponentList&) = delete;
-    ComponentList& operator=(const ComponentList&) = delete;
-    ~ComponentList() {
-        for (Owned& c : inline_) c.reset();  // first to last, as they were added
+    SmallList() = default;
+    SmallList(const SmallList&) = delete;
+    SmallList& operator=(const SmallList&) = delete;
+    ~SmallList() {
+        for (T& x : inline_) x = T();  // first to last, as they were added
     }
 
-    [[nodiscard]] const Owned* begin() const { return data(); }
-    [[nodiscard]] const Owned* end() const { return data() + size_; }
+    [[nodiscard]] const T* begin() const { return data(); }
+    [[nodiscard]] const T* end() const { return data() + size_; }
     [[nodiscard]] std::size_t size() const { return size_; }
     [[nodiscard]] bool empty() const { return size_ == 0; }
-    [[nodiscard]] const Owned& operator[](std::size_t i) const { return data()[i]; }
+    [[nodiscard]] const T& operator[](std::size_t i) const { return data()[i]; }
 
-    void push_back(Owned component) {
-        if (size_ < kInline && spilled_.empty()) {
-            inline_[size_++] = std::move(component);
+    void push_back(T value) {
+        if (size_ < N && spilled_.empty()) {
+            inline_[size_++] = std::move(value);
             return;
         }
         if (spilled_.empty()) {
-            spilled_.reserve(2 * kInline);
-            for (Owned& c : inline_) spilled_.push_back(std::move(c));
+            spilled_.reserve(2 * N);
+            for (T& x : inline_) spilled_.push_back(std::move(x));
         }
-        spilled_.push_back(std::move(component));
+        spilled_.push_back(std::move(value));
         ++size_;
     }
-    // Frees the component `c` and closes the gap behind it.
-    void erase(const Component* c) {
-        Owned* first = mutableData();
-        Owned* last = first + size_;
-        Owned* kept = std::remove_if(first, last, [c](const Owned& o) { return o.get() == c; });
-        for (Owned* o = kept; o != last; ++o) o->reset();
+    // Drops the elements `pred` holds for (freeing what they own) and closes the gaps.
+    template <class P>
+    void eraseIf(P pred) {
+        T* first = spilled_.empty() ? inline_.data() : spilled_.data();
+        T* last = first + size_;
+        T* kept = std::remove_if(first, last, pred);
+        for (T* x = kept; x != last; ++x) *x = T();
         size_ = static_cast<std::size_t>(kept - first);
         if (!spilled_.empty()) spilled_.resize(size_);
     }
 
   private:
-    static constexpr std::size_t kInline = 2;
-    [[nodiscard]] const Owned* data() const {
-        return spilled_.empty() ? inline_.data() : spilled_.data();
-    }
-    [[nodiscard]] Owned* mutableData() {
+    [[nodiscard]] const T* data() const {
         return spilled_.empty() ? inline_.data() : spilled_.data();
     }
 
-    std::array<Owned, kInline> inline_;
-    std::vector<Owned> spilled_;
+    std::array<T, N> inline_{};
+    std::vector<T> spilled_;
     std::size_t size_ = 0;
 };
+
+using ComponentList = SmallList<std::unique_ptr<Component>, 2>;
 
 // An object of a scene: name, tag, active flag, transform and components. Its scene owns it;
 // everything else holds it through a Ref.
@@ -191,7 +191,7 @@ class GameObject final : public Object {
     Scene* scene_;
     std::string name_;
     std::string tag_ = "Untagged";
-    std::vector<GivenName> names_;
+    SmallList<GivenName, 1> names_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool awakened_ = false;
