@@ -1,6 +1,7 @@
 #include "rewards/countdown.hpp"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/number_format.hpp"
 #include "rewards/reward_tables.hpp"
@@ -9,21 +10,33 @@ namespace sd::rewards {
 
 static_assert(kCountdownPattern == "{0:00}:{1:00}:{2:00}", "the short path below writes this");
 
+namespace {
+
+// Under 100 hours of wait, as a short countdown shows it.
+constexpr double kShortCountdownSeconds = 100.0 * 3600.0;
+
+}  // namespace
+
 void writeCountdown(std::string& out, double seconds) {
     const double left = seconds > 0.0 ? seconds : 0.0;
     const std::int32_t hours = floorToInt32(left / 3600.0);
-    const std::int32_t t = floorToInt32(std::fmod(left, 3600.0));
-    if (hours >= 0 && hours < 100 && t >= 0) {
-        // Two digits each, as the pattern writes them: the countdown is rewritten every frame.
+    if (left < kShortCountdownSeconds && hours < 100) {
+        // The whole seconds modulo an hour are the floor of fmod(left, 3600) for any left >= 0,
+        // and cost no library remainder: the countdown is rewritten every frame.
+        const std::int32_t t = static_cast<std::int32_t>(left) % 3600;
         const int parts[3] = {hours, t / 60, t % 60};
-        out.resize(8);
+        char shown[8];
         for (int i = 0; i < 3; ++i) {
-            out[static_cast<std::size_t>(3 * i)] = static_cast<char>('0' + parts[i] / 10);
-            out[static_cast<std::size_t>(3 * i + 1)] = static_cast<char>('0' + parts[i] % 10);
-            if (i < 2) out[static_cast<std::size_t>(3 * i + 2)] = ':';
+            shown[3 * i] = static_cast<char>('0' + parts[i] / 10);
+            shown[3 * i + 1] = static_cast<char>('0' + parts[i] % 10);
+            if (i < 2) shown[3 * i + 2] = ':';
         }
+        // Most frames show the second the label already has.
+        if (out.size() == sizeof shown && std::memcmp(out.data(), shown, sizeof shown) == 0) return;
+        out.assign(shown, sizeof shown);
         return;
     }
+    const std::int32_t t = floorToInt32(std::fmod(left, 3600.0));
     formatNumbers(out, kCountdownPattern, hours, t / 60, t % 60);
 }
 

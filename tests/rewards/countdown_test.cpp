@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <iomanip>
 #include <limits>
+#include <string>
 
 #include "profile/keys.hpp"
 #include "rewards/rewards_fixture.hpp"
@@ -33,6 +37,40 @@ TEST(Countdown, ShowsHoursMinutesAndSecondsForEveryValueACountdownTakes) {
         rewards::writeCountdown(out, seconds);
         EXPECT_EQ(out, want) << seconds;
     }
+}
+
+// The short path counts whole seconds in an integer; at every hour and minute edge, and just
+// below it, it must show what the remainder of the division by an hour gives.
+TEST(Countdown, AgreesWithTheHourRemainderAtEveryEdgeBelowOneHundredHours) {
+    const auto reference = [](double seconds) {
+        const double left = seconds > 0.0 ? seconds : 0.0;
+        const auto t = static_cast<int>(std::floor(std::fmod(left, 3600.0)));
+        const auto hours = static_cast<int>(std::floor(left / 3600.0));
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", hours, t / 60, t % 60);
+        return std::string(buffer);
+    };
+    std::string out;
+    for (int edge = 0; edge <= 360000; edge += 60) {
+        const double at = edge;
+        for (const double seconds :
+             {at, std::nextafter(at, 0.0), std::nextafter(at, 1e9), at - 1e-9, at + 0.5}) {
+            if (seconds >= 360000.0) continue;
+            rewards::writeCountdown(out, seconds);
+            ASSERT_EQ(out, reference(seconds)) << std::setprecision(17) << seconds;
+        }
+    }
+}
+
+TEST(Countdown, RewritesALabelThatWasChangedSinceItsLastSecond) {
+    std::string out;
+    rewards::writeCountdown(out, 61.0);
+    out = "00:00:00";
+    rewards::writeCountdown(out, 61.2);
+    EXPECT_EQ(out, "00:01:01");
+    out = "00:01:01 and more";
+    rewards::writeCountdown(out, 61.4);
+    EXPECT_EQ(out, "00:01:01");
 }
 
 class RunningCountdowns : public testing::RewardsMenu {};
