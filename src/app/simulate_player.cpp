@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 
@@ -160,9 +161,12 @@ struct NameTable {
                 names[kBuySlot0 + row.slot] = "MenuManager." + std::string(row.buy);
         }
         for (int id = 0; id < kNameCount; ++id) {
-            if (!names[static_cast<std::size_t>(id)].empty()) {
-                ids.add(names[static_cast<std::size_t>(id)], id);
-            }
+            const std::string& name = names[static_cast<std::size_t>(id)];
+            if (name.empty()) continue;
+            // The scene index looks up no list element's name (see buildIndex).
+            if (name.back() == ']')
+                throw std::logic_error("list element in the name table: " + name);
+            ids.add(name, id);
         }
     }
 };
@@ -421,7 +425,11 @@ class Player {
                 if (list.empty() || list.back().get() != object.get()) list.emplace_back(*object);
             };
             add(table.ids.find(object->name()));
-            object->forEachGivenName([&](std::string_view name) { add(table.ids.find(name)); });
+            // No name of the table is an element of a list binding (`Class.field[i]`), so only
+            // whole names and plain bindings are looked up.
+            object->forEachGivenNamePart([&](std::string_view name, int index) {
+                if (index < 0) add(table.ids.find(name));
+            });
             for (const auto& component : object->components()) {
                 if (&component->info() != button) continue;
                 for (const ClickAction& action : static_cast<const Button&>(*component).clicks()) {

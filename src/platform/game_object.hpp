@@ -107,11 +107,17 @@ class GameObject final : public Object {
     // per thread and shared, and the whole name is written out only when asked.
     void bind(std::string_view cls, std::string_view field, int index = -1);
     [[nodiscard]] bool hasName(std::string_view name) const;
-    // The names given to the object (by addName and bind), without those its components derive.
+    // The names given to the object (by addName and bind), without those its components derive,
+    // as their parts: a binding's `Class.field` and index, or a whole name and -1.
     template <class F>
-    void forEachGivenName(F&& visit) const {
-        NameText text;
-        for (const GivenName& given : names_) visit(text.of(given));
+    void forEachGivenNamePart(F&& visit) const {
+        for (const GivenName& given : names_) {
+            if (given.stem) {
+                visit(std::string_view(*given.stem), given.index);
+            } else {
+                visit(std::string_view(given.text), -1);
+            }
+        }
     }
     [[nodiscard]] std::size_t givenNameCount() const { return names_.size(); }
 
