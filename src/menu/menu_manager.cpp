@@ -1,7 +1,11 @@
 #include "menu/menu_manager.hpp"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
+#include <limits>
+#include <string_view>
 
 #include "menu/ad_requests.hpp"
 #include "menu/scene_refs.hpp"
@@ -167,23 +171,49 @@ void MenuManager::showGarageOwnership() {
     }
 }
 
+namespace {
+
+// The balance each garage slot's buy button needs, by slot; a car that is not for sale (car 28)
+// needs more than any balance holds, so its buy button is never pressable.
+constexpr std::array<std::int64_t, kGarageSlots> kBuyThresholds = [] {
+    std::array<std::int64_t, kGarageSlots> thresholds{};
+    for (std::size_t i = 0; i < kGarageSlots; ++i) {
+        const CatalogueCar& car = kCarCatalogue[i];
+        thresholds[i] = car.buy.empty() ? std::numeric_limits<std::int64_t>::max() : car.price;
+    }
+    return thresholds;
+}();
+
+constexpr bool slotsFollowTheCatalogue() {
+    for (std::size_t i = 0; i < kGarageSlots; ++i) {
+        if (kCarCatalogue[i].slot != static_cast<int>(i)) return false;
+    }
+    return true;
+}
+static_assert(slotsFollowTheCatalogue(), "the thresholds are indexed by slot");
+
+}  // namespace
+
 void MenuManager::refreshBalancesAndBuyButtons() {
     const PreferenceStore& prefs = engine().prefs();
     const std::int32_t money = prefs.getInt(keys::MoneyAmount);
     if (Text* label = moneyText.get()) writeNumber(*label, money);
     if (Text* label = keyText.get()) writeNumber(*label, prefs.getInt(keys::KeyAmount));
     menu::setInteractable(menu::element(FR_BuyButtons, 0), money >= kFreeRoamMapPrice);
-    // A car that is not for sale (car 28) never gets a pressable buy button.
-    for (const CatalogueCar& car : kCarCatalogue) {
-        menu::setInteractable(menu::element(BuyButtons, car.slot),
-                              !car.buy.empty() && money >= car.price);
+    const std::size_t slots = std::min(BuyButtons.size(), kGarageSlots);
+    for (std::size_t slot = 0; slot < slots; ++slot) {
+        if (Button* buy = BuyButtons[slot].get()) buy->interactable = money >= kBuyThresholds[slot];
     }
 }
 
+// The balances are written every frame and mostly unchanged: a label that already shows the
+// number is left as it is.
 void MenuManager::writeNumber(Text& label, std::int32_t value) {
     char digits[16];
     const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-    if (ec == std::errc{}) label.text.assign(digits, end);
+    if (ec != std::errc{}) return;
+    const std::string_view shown(digits, static_cast<std::size_t>(end - digits));
+    if (label.text != shown) label.text.assign(shown);
 }
 
 }  // namespace sd

@@ -266,6 +266,13 @@ TEST(MenuRefresh, BalancesFollowTheProfileWithinOneFrame) {
         EXPECT_EQ(menu.moneyText->text, c.moneyText);
         EXPECT_EQ(menu.keyText->text, c.keyText);
     }
+    // A label written over since (by a script) shows the balance again at the next frame, even
+    // though the balance has not moved; so does a label that shows it with more after it.
+    menu.moneyText->text = "0";
+    menu.keyText->text = "20000000001";
+    m.frames(1);
+    EXPECT_EQ(menu.moneyText->text, "-2147483648");
+    EXPECT_EQ(menu.keyText->text, "2000000000");
 }
 
 TEST(Purchase, BuyingCar2AtExactlyItsPriceOwnsItAndKeepsTheGreyCardUntilTheNextStart) {
