@@ -1,5 +1,8 @@
+#include <charconv>
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "diagnostics/fps.hpp"
 #include "game/car_driver.hpp"
@@ -96,8 +99,16 @@ void resultButtons(Scene& scene, GameObject& panel, GameController& gc, int slot
     button(scene, "MenuButton", &panel, "Menu", gc, "goMenu", OpArg::of(lc::kMenuScene));
 }
 
+// The result panels that carry resultButtons.
+constexpr std::size_t kResultPanels = 3;
+
 LevelUi buildInterface(Scene& scene, GameController& gc) {
     LevelUi ui;
+    for (auto* list : {&gc.adRewardKeyButton, &gc.rewardKeyImg, &gc.rewardFail}) {
+        list->reserve(kResultPanels);
+    }
+    gc.moneyText.reserve(kResultPanels);
+    gc.keyText.reserve(kResultPanels);
     ui.canvas = bind(node(scene, "Canvas"), "GameController", "canvas");
     bind(*ui.canvas, "ResetCollider", "canvas");
     gc.canvas = *ui.canvas;
@@ -270,8 +281,13 @@ void buildTrack(GameObject& root, const lc::Level& level, const LevelUi& ui) {
 
 void buildLevel(Scene& scene, const lc::Level& level, int index, GameController& gc,
                 const std::shared_ptr<const LevelUi>& ui) {
-    GameObject& root = bind(node(scene, "Level " + std::string(level.name), nullptr, false),
-                            "GameController", "levels", index);
+    // Written once at its final size: most level names are past the short-string length.
+    constexpr std::string_view prefix = "Level ";
+    std::string name;
+    name.reserve(prefix.size() + level.name.size());
+    name.append(prefix).append(level.name);
+    GameObject& root =
+        bind(node(scene, std::move(name), nullptr, false), "GameController", "levels", index);
     gc.levels.emplace_back(root);
     // The controller shows one level and destroys the others: only that one's track is built.
     root.buildWhenShown([&level, ui](GameObject& shown) { buildTrack(shown, level, *ui); });
@@ -282,6 +298,7 @@ void buildFreeRoam(Scene& scene, GameController& gc, const std::shared_ptr<const
     GameObject& manager =
         bind(node(scene, "FreeRoamCoinRun", nullptr, false), "GameController", "coinManager");
     gc.coinManager = manager;
+    gc.freeRoamLevels.reserve(lc::kFreeRoamMaps.size());
     for (std::size_t m = 0; m < lc::kFreeRoamMaps.size(); ++m) {
         const lc::FreeRoamMap& map = lc::kFreeRoamMaps[m];
         GameObject& root = bind(node(scene, std::string(map.name), nullptr, false),
@@ -317,17 +334,28 @@ void buildCarBody(GameObject& car, int model) {
     }
 }
 
+// "Car <n> low" or "Car <n> high", written in place (it fits the short-string buffer).
+std::string carName(int number, std::string_view angle) {
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    std::string name("Car ");
+    name.append(digits, end).append(angle);
+    return name;
+}
+
 void buildCars(Scene& scene, GameController& gc) {
     // Every car starts at the origin; the scene shows the first low-angle car until a camera
     // angle has been chosen.
+    gc.coches1.reserve(lc::kCarCount);
+    gc.coches2.reserve(lc::kCarCount);
+    const std::string tag(kCarColliderTag);
     for (int list = 1; list <= 2; ++list) {
         auto& cars = list == 1 ? gc.coches1 : gc.coches2;
         const char* field = list == 1 ? "coches1" : "coches2";
+        const std::string_view angle = list == 1 ? " low" : " high";
         for (int i = 0; i < lc::kCarCount; ++i) {
-            GameObject& car =
-                node(scene, "Car " + std::to_string(i + 1) + (list == 1 ? " low" : " high"),
-                     nullptr, list == 1 && i == 0);
-            car.setTag(std::string(kCarColliderTag));
+            GameObject& car = node(scene, carName(i + 1, angle), nullptr, list == 1 && i == 0);
+            car.setTag(tag);
             // One car of the lists is driven, the others destroyed: only that one gets its body.
             car.buildWhenShown([i](GameObject& shown) { buildCarBody(shown, i); });
             cars.emplace_back(bind(car, "GameController", field, i));
@@ -357,6 +385,7 @@ void buildLevelScene(Scene& scene) {
     gc.reflectionSeason = lc::kReflectionSeason;
 
     const auto ui = std::make_shared<const LevelUi>(buildInterface(scene, gc));
+    gc.levels.reserve(lc::kLevels.size());
     for (std::size_t i = 0; i < lc::kLevels.size(); ++i) {
         buildLevel(scene, lc::kLevels[i], static_cast<int>(i), gc, ui);
     }
