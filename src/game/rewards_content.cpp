@@ -1,5 +1,6 @@
 #include "game/rewards_content.hpp"
 
+#include <array>
 #include <string>
 
 #include "game/content.hpp"
@@ -107,6 +108,7 @@ void buildRewardDisplay(Scene& scene, GameObject& canvas, RewardDisplayManager& 
         boundLabel(scene, "CoinsLarge", popup, "[CHEST OF COINS]", cls, "coinMoney3", false);
 
     GameObject& pictures = node(scene, "CarPictures", &popup);
+    display.carIcon.reserve(display.carIcon.size() + kCarPictures);
     for (int car = 1; car <= kCarPictures; ++car) {
         display.carIcon.emplace_back(boundLabel(scene, "CarPicture" + std::to_string(car), pictures,
                                                 "[CAR " + std::to_string(car) + "]", cls, "carIcon",
@@ -167,6 +169,9 @@ void buildGiftCalendar(Scene& scene, GameObject& canvas, DailyGiftManager& gift,
     gift.bannerPlus14 = boundLabel(scene, "GiftBannerDone", calendar,
                                    "You have claimed all 14 gifts!", cls, "bannerPlus14", false);
 
+    for (auto* days : {&gift.checks, &gift.selectDay, &gift.claimedDay}) {
+        days->reserve(days->size() + rewards::kGiftDays);
+    }
     for (int day = 1; day <= rewards::kGiftDays; ++day) {
         const int i = day - 1;
         GameObject& cell =
@@ -253,6 +258,11 @@ void buildMissionPanel(Scene& scene, GameObject& canvas, MissionManager& mission
          &missions.mission3ClaimObj, &missions.mission3Check, &missions.mission3_PD,
          &missions.iconRewardMission3},
     };
+    // Every row offers the same rewards, so their captions are written once.
+    std::array<std::string, rewards::kMissionRewards.size()> rewardCaptions;
+    for (std::size_t i = 0; i < rewardCaptions.size(); ++i) {
+        rewardCaptions[i] = missionRewardCaption(rewards::kMissionRewards[i]);
+    }
     for (int m = 0; m < 3; ++m) {
         const RowFields& f = rows[m];
         const std::string n = std::to_string(m + 1);
@@ -264,10 +274,11 @@ void buildMissionPanel(Scene& scene, GameObject& canvas, MissionManager& mission
         *f.text = text;
 
         GameObject& icons = node(scene, "MissionRewards", &rowObject);
-        for (std::size_t i = 0; i < rewards::kMissionRewards.size(); ++i) {
-            f.icons->emplace_back(boundLabel(scene, "RewardIcon", icons,
-                                             missionRewardCaption(rewards::kMissionRewards[i]), cls,
-                                             "iconRewardMission" + n, false, static_cast<int>(i)));
+        const std::string iconsField = "iconRewardMission" + n;
+        f.icons->reserve(f.icons->size() + rewardCaptions.size());
+        for (std::size_t i = 0; i < rewardCaptions.size(); ++i) {
+            f.icons->emplace_back(boundLabel(scene, "RewardIcon", icons, rewardCaptions[i], cls,
+                                             iconsField, false, static_cast<int>(i)));
         }
 
         GameObject& claimObj =
