@@ -53,9 +53,15 @@ void CoinManager::update() {
         tint(kRed);
     }
     showCountdown();
-    assignDecimal(currentCoinsText->text, currentCoins);
-    assignDecimal(multiCoinsText->text, currentCoins);
-    assignDecimal(totalCoinsText->text, totalCoins);
+    showCount(*currentCoinsText, currentCoins, shownCurrentCoins);
+    showCount(*multiCoinsText, currentCoins, shownMultiCoins);
+    showCount(*totalCoinsText, totalCoins, shownTotalCoins);
+}
+
+void CoinManager::showCount(Text& label, std::int32_t value, ShownLabel& shown) {
+    if (shown.shows(label, value)) return;
+    assignDecimal(label.text, value);
+    shown.wrote(label, value);
 }
 
 void CoinManager::tint(const glm::vec4& color) {
@@ -68,8 +74,12 @@ void CoinManager::showCountdown() {
     const double left = std::max(0.0, static_cast<double>(restOfTime));
     const std::int32_t minutes = floorToInt32(left / 60.0);
     const std::int32_t seconds = floorToInt32(std::fmod(left, 60.0));
-    // The label's string keeps its capacity from frame to frame, so this allocates nothing.
-    formatNumbers(timerText->text, kCountdownPattern, minutes, seconds);
+    // The label's string keeps its capacity from frame to frame, so this allocates nothing; the
+    // text changes once a second, and only then is it written.
+    Text& label = *timerText;
+    if (shownTimer.shows(label, minutes, seconds)) return;
+    formatNumbers(label.text, kCountdownPattern, minutes, seconds);
+    shownTimer.wrote(label, minutes, seconds);
 }
 
 void CoinManager::AddCoin() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -53,9 +54,33 @@ class CoinManager final : public Component {
     static constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
 
   private:
+    // What a label of the run was last given here: a frame whose values are unchanged and whose
+    // label still holds that text leaves the label as it is instead of writing the same text.
+    struct ShownLabel {
+        bool written = false;
+        std::int32_t first = 0;
+        std::int32_t second = 0;
+        std::string text;
+
+        [[nodiscard]] bool shows(const Text& label, std::int32_t a, std::int32_t b = 0) const {
+            return written && first == a && second == b && label.text == text;
+        }
+        void wrote(const Text& label, std::int32_t a, std::int32_t b = 0) {
+            written = true;
+            first = a;
+            second = b;
+            text = label.text;
+        }
+    };
+    ShownLabel shownTimer;
+    ShownLabel shownCurrentCoins;
+    ShownLabel shownMultiCoins;
+    ShownLabel shownTotalCoins;
+
     void start();
     void update();
     void showCountdown();
+    static void showCount(Text& label, std::int32_t value, ShownLabel& shown);
     void tint(const glm::vec4& color);
     void endRun(const Ref<GameObject>& panel);
 };

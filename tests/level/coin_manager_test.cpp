@@ -146,6 +146,25 @@ TEST_F(CoinRunTest, CoinLabelsWaitForTheCountdownStart) {
     EXPECT_EQ(run().currentCoinsText->text, "1");
 }
 
+// A frame whose values are unchanged leaves the labels alone, but never a label that something else
+// wrote over: the next frame shows the run again.
+TEST_F(CoinRunTest, LabelsWrittenOverShowTheRunAgainAtTheNextFrame) {
+    startFreeRoam();
+    startCountdown();
+    collect(0);
+    frames(1);
+    CoinManager& manager = run();
+    for (Text* label : {&timer(), &*manager.currentCoinsText, &*manager.multiCoinsText,
+                        &*manager.totalCoinsText}) {
+        label->text = "stale";
+    }
+    frames(1);
+    EXPECT_EQ(timer().text, "01:29");
+    EXPECT_EQ(manager.currentCoinsText->text, "1");
+    EXPECT_EQ(manager.multiCoinsText->text, "1");
+    EXPECT_EQ(manager.totalCoinsText->text, "15");
+}
+
 TEST_F(CoinRunTest, CountdownAboveTwoMinutesKeepsTheSceneColour) {
     // Parkour 3 has a run of 2:30.
     const int parkour3 = 33;
