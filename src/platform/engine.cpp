@@ -130,14 +130,17 @@ void Engine::applyLoad(int buildIndex) {
 void Engine::awakenBuilt() {
     // An awake may move objects to the persistent scene (the ad service does), so walk a list taken
     // before any awake runs. Objects the builder made persistent wake up here too.
-    std::vector<GameObject*> built;
+    // Kept from load to load: a scene's objects are listed without growing a list each time.
+    std::vector<GameObject*>& built = toAwaken_;
+    built.clear();
     for (Scene* scene : {active_.get(), persistent_.get()}) {
         if (!scene) continue;
         for (const auto& o : scene->objects_) {
             if (!o->awakened_) built.push_back(o.get());
         }
     }
-    for (GameObject* o : built) {
+    for (std::size_t i = 0; i < built.size(); ++i) {
+        GameObject* o = built[i];
         if (o->alive() && o->activeInHierarchy_ && !o->awakened_) awaken(*o);
     }
 }

@@ -170,6 +170,8 @@ class Engine {
     std::uint64_t nextSerial_ = 0;  // creation order of objects and components
 
     std::vector<Component*> pendingStart_;
+
+    std::vector<GameObject*> toAwaken_;  // awakenBuilt's list
     std::vector<Component*> updaters_;
     std::vector<Component*> lateUpdaters_;
     std::vector<Component*> guiDrawers_;
