@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <map>
 
 #include "platform/ui.hpp"
 
@@ -121,9 +122,15 @@ void Engine::applyLoad(int buildIndex) {
     // Between two scenes a pause costs no frame: the profile does its housekeeping here.
     prefs().maintain();
     active_ = std::make_unique<Scene>(*this, buildIndex);
+    // A scene is built alike at every load, by every game of the thread (a simulation runs many):
+    // room for as many objects as it had the last time.
+    thread_local std::map<int, std::size_t> sceneSizes;
+    std::size_t& size = sceneSizes[buildIndex];
+    active_->objects_.reserve(size);
     building_ = true;
     it->second(*active_);
     building_ = false;
+    size = active_->objects_.size();
     awakenBuilt();
 }
 
