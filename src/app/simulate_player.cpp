@@ -430,6 +430,7 @@ class Player {
             object->forEachGivenNamePart([&](std::string_view name, int index) {
                 if (index < 0) add(table.ids.find(name));
             });
+            if (!object->hasDerivedNames()) continue;  // no button with click actions
             for (const auto& component : object->components()) {
                 if (&component->info() != button) continue;
                 for (const ClickAction& action : static_cast<const Button&>(*component).clicks()) {

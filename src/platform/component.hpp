@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/ref.hpp"
@@ -88,7 +87,11 @@ class ClassInfo {
     std::string name_;
     std::vector<Operation> operations_;
     // Buttons bind operations by name while a scene is built: found by hash, not by a walk.
-    std::unordered_map<std::string_view, const Operation*, TextHash> byName_;
+    struct Slot {
+        std::uint64_t hash = 0;
+        const Operation* op = nullptr;
+    };
+    std::vector<Slot> byName_;  // open addressing over a power of two
     std::size_t id_;
 };
 

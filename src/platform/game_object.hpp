@@ -120,6 +120,8 @@ class GameObject final : public Object {
         }
     }
     [[nodiscard]] std::size_t givenNameCount() const { return names_.size(); }
+    // Whether a component derives names (a button with click actions).
+    [[nodiscard]] bool hasDerivedNames() const { return derivedNames_; }
 
     // The object's own active flag, and whether it and every ancestor are active.
     [[nodiscard]] bool activeSelf() const { return activeSelf_; }
