@@ -233,6 +233,28 @@ class EngineTest : public ::testing::Test {
 
 // Time.
 
+// Buttons and scripts find operations by name: every one of a long table, the first of a repeated
+// name, and none for a name the class does not have.
+TEST(ClassInfoTest, FindsEachOperationByNameAndTheFirstOfARepeatedOne) {
+    struct Dummy : Component {};
+    std::vector<Operation> ops;
+    for (int i = 0; i < 40; ++i) {
+        ops.push_back(Operation::rowInt<Dummy>("Op" + std::to_string(i), [](Dummy&, int) {}));
+    }
+    ops.push_back(Operation::row<Dummy>("Op7", [](Dummy&) {}));  // repeats a name, takes no int
+    const ClassInfo info("Dummy", std::move(ops));
+    for (int i = 0; i < 40; ++i) {
+        const Operation* op = info.find("Op" + std::to_string(i));
+        ASSERT_NE(op, nullptr) << i;
+        EXPECT_EQ(op->name, "Op" + std::to_string(i));
+    }
+    EXPECT_EQ(info.find("Op7")->arg, ArgKind::Int);
+    for (const char* unknown : {"", "Op", "Op40", "op1", "Op1 "})
+        EXPECT_EQ(info.find(unknown), nullptr);
+    const ClassInfo none("None");
+    EXPECT_EQ(none.find("Op1"), nullptr);
+}
+
 TEST_F(EngineTest, WaitsCountTheirOwnKindOfTime) {
     struct Case {
         const char* what;
