@@ -160,7 +160,8 @@ class GameObject final : public Object {
             if (!c->alive()) continue;
             if constexpr (std::is_final_v<T>) {
                 // Nothing derives from a final class: the exact type tells, without a cast's walk.
-                if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+                const Component& component = *c;
+                if (typeid(component) == typeid(T)) return static_cast<T*>(c.get());
             } else if (auto* t = dynamic_cast<T*>(c.get())) {
                 return t;
             }
