@@ -53,15 +53,9 @@ void CoinManager::update() {
         tint(kRed);
     }
     showCountdown();
-    showCount(*currentCoinsText, currentCoins, shownCurrentCoins);
-    showCount(*multiCoinsText, currentCoins, shownMultiCoins);
-    showCount(*totalCoinsText, totalCoins, shownTotalCoins);
-}
-
-void CoinManager::showCount(Text& label, std::int32_t value, ShownLabel& shown) {
-    if (shown.shows(label, value)) return;
-    assignDecimal(label.text, value);
-    shown.wrote(label, value);
+    assignDecimal(currentCoinsText->text, currentCoins);
+    assignDecimal(multiCoinsText->text, currentCoins);
+    assignDecimal(totalCoinsText->text, totalCoins);
 }
 
 void CoinManager::tint(const glm::vec4& color) {

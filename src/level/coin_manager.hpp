@@ -54,33 +54,30 @@ class CoinManager final : public Component {
     static constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
 
   private:
-    // What a label of the run was last given here: a frame whose values are unchanged and whose
-    // label still holds that text leaves the label as it is instead of writing the same text.
-    struct ShownLabel {
+    // The minutes and seconds the timer label was last given here: a frame whose values are
+    // unchanged and whose label still holds that text leaves the label as it is instead of
+    // formatting the same text again.
+    struct ShownTimer {
         bool written = false;
-        std::int32_t first = 0;
-        std::int32_t second = 0;
+        std::int32_t minutes = 0;
+        std::int32_t seconds = 0;
         std::string text;
 
-        [[nodiscard]] bool shows(const Text& label, std::int32_t a, std::int32_t b = 0) const {
-            return written && first == a && second == b && label.text == text;
+        [[nodiscard]] bool shows(const Text& label, std::int32_t m, std::int32_t s) const {
+            return written && minutes == m && seconds == s && label.text == text;
         }
-        void wrote(const Text& label, std::int32_t a, std::int32_t b = 0) {
+        void wrote(const Text& label, std::int32_t m, std::int32_t s) {
             written = true;
-            first = a;
-            second = b;
+            minutes = m;
+            seconds = s;
             text = label.text;
         }
     };
-    ShownLabel shownTimer;
-    ShownLabel shownCurrentCoins;
-    ShownLabel shownMultiCoins;
-    ShownLabel shownTotalCoins;
+    ShownTimer shownTimer;
 
     void start();
     void update();
     void showCountdown();
-    static void showCount(Text& label, std::int32_t value, ShownLabel& shown);
     void tint(const glm::vec4& color);
     void endRun(const Ref<GameObject>& panel);
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -10,6 +9,7 @@
 #include "menu/ad_requests.hpp"
 #include "menu/scene_refs.hpp"
 #include "platform/engine.hpp"
+#include "platform/number_format.hpp"
 #include "profile/keys.hpp"
 
 namespace sd {
@@ -197,23 +197,13 @@ static_assert(slotsFollowTheCatalogue(), "the thresholds are indexed by slot");
 void MenuManager::refreshBalancesAndBuyButtons() {
     const PreferenceStore& prefs = engine().prefs();
     const std::int32_t money = prefs.getInt(keys::MoneyAmount);
-    if (Text* label = moneyText.get()) writeNumber(*label, money);
-    if (Text* label = keyText.get()) writeNumber(*label, prefs.getInt(keys::KeyAmount));
+    if (Text* label = moneyText.get()) assignDecimal(label->text, money);
+    if (Text* label = keyText.get()) assignDecimal(label->text, prefs.getInt(keys::KeyAmount));
     menu::setInteractable(menu::element(FR_BuyButtons, 0), money >= kFreeRoamMapPrice);
     const std::size_t slots = std::min(BuyButtons.size(), kGarageSlots);
     for (std::size_t slot = 0; slot < slots; ++slot) {
         if (Button* buy = BuyButtons[slot].get()) buy->interactable = money >= kBuyThresholds[slot];
     }
-}
-
-// The balances are written every frame and mostly unchanged: a label that already shows the
-// number is left as it is.
-void MenuManager::writeNumber(Text& label, std::int32_t value) {
-    char digits[16];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-    if (ec != std::errc{}) return;
-    const std::string_view shown(digits, static_cast<std::size_t>(end - digits));
-    if (label.text != shown) label.text.assign(shown);
 }
 
 }  // namespace sd

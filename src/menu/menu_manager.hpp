@@ -110,9 +110,6 @@ class MenuManager final : public Component {
     void refreshBalancesAndBuyButtons();
 
     Sequence loadScene2(int levelIndex);
-
-    // Formats a balance into a label without allocating (the label's text keeps its capacity).
-    static void writeNumber(Text& label, std::int32_t value);
 };
 
 }  // namespace sd

@@ -1,5 +1,6 @@
 #include "platform/number_format.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -134,8 +135,12 @@ std::string toDecimal(std::int32_t value) {
 }
 
 void assignDecimal(std::string& out, std::int32_t value) {
-    StringSink sink(out);
-    writeNumber(sink, value, 0);
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const std::string_view text(digits, static_cast<std::size_t>(end - digits));
+    // Balances and counts are written every frame and mostly unchanged: a text that already says
+    // the number is left as it is.
+    if (out != text) out.assign(text);
 }
 
 namespace {

@@ -61,7 +61,8 @@ template <std::integral... Ints>
 
 // Plain decimal text of a balance: "-12", "0", "2147483647".
 [[nodiscard]] std::string toDecimal(std::int32_t value);
-// The same into an existing string, without allocating once it holds 11 characters' capacity.
+// The same into an existing string, without allocating (11 characters fit its own storage); a
+// string that already holds the number is left untouched.
 void assignDecimal(std::string& out, std::int32_t value);
 
 // Floating-point seconds and rates to int32 without undefined conversions: NaN gives 0, values
