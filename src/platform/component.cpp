@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <charconv>
 
 #include "platform/engine.hpp"
 #include "platform/game_object.hpp"
@@ -46,6 +47,20 @@ Component::~Component() {
 
 Engine& Component::engine() const {
     return object_->engine();
+}
+
+bool consumePrefix(std::string_view& rest, std::string_view part) {
+    if (!rest.starts_with(part)) return false;
+    rest.remove_prefix(part.size());
+    return true;
+}
+
+bool isNumbered(std::string_view rest, char open, std::int32_t number, char close) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    return consumePrefix(rest, std::string_view(&open, 1)) &&
+           consumePrefix(rest, std::string_view(digits, static_cast<std::size_t>(end - digits))) &&
+           rest == std::string_view(&close, 1);
 }
 
 void Component::deriveNames(std::size_t, NameSink&) const {}

@@ -148,6 +148,12 @@ struct HookTable {
   private:                                         \
     friend struct ::sd::HookTable;
 
+// Removes `part` from the front of `rest`, when `rest` begins with it.
+bool consumePrefix(std::string_view& rest, std::string_view part);
+// Whether `rest` is exactly `open`, the number in decimal, and `close`: the `[3]` of a list
+// binding's name, the `(3)` of a click action's.
+[[nodiscard]] bool isNumbered(std::string_view rest, char open, std::int32_t number, char close);
+
 // Receives names one at a time; a name is valid only for the call.
 class NameSink {
   public:

@@ -64,21 +64,12 @@ const std::string* stemOf(std::string_view cls, std::string_view field) {
     return slot.stem;
 }
 
-bool consume(std::string_view& rest, std::string_view part) {
-    if (!rest.starts_with(part)) return false;
-    rest.remove_prefix(part.size());
-    return true;
-}
-
 }  // namespace
 
 bool GameObject::GivenName::is(std::string_view name) const {
     if (!stem) return text == name;
-    if (!consume(name, *stem)) return false;
-    if (index < 0) return name.empty();
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
-    return consume(name, "[") && consume(name, std::string_view(digits, end)) && name == "]";
+    if (!consumePrefix(name, *stem)) return false;
+    return index < 0 ? name.empty() : isNumbered(name, '[', index, ']');
 }
 
 std::string_view GameObject::NameText::of(const GivenName& given) {

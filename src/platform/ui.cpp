@@ -1,7 +1,5 @@
 #include "platform/ui.hpp"
 
-#include <charconv>
-
 #include "platform/engine.hpp"
 #include "platform/game_object.hpp"
 
@@ -50,23 +48,32 @@ void Button::addClick(Component& target, std::string_view operation, OpArg arg) 
     deriveNamesFromNowOn();
 }
 
-namespace {
-
-// `Class.Operation`, `Class.Operation(3)` or `Class.Operation(text)`.
-void writeName(const ClickAction& action, std::string& out) {
-    out.assign(action.targetClass->name()).append(".").append(action.operation->name);
-    if (action.arg.kind == ArgKind::Int) {
-        out.append("(").append(std::to_string(action.arg.i)).append(")");
-    } else if (action.arg.kind == ArgKind::String) {
-        out.append("(").append(action.arg.s).append(")");
+void ClickAction::writeName(std::string& out) const {
+    out.assign(targetClass->name()).append(".").append(operation->name);
+    if (arg.kind == ArgKind::Int) {
+        out.append("(").append(std::to_string(arg.i)).append(")");
+    } else if (arg.kind == ArgKind::String) {
+        out.append("(").append(arg.s).append(")");
     }
 }
 
-bool consume(std::string_view& rest, std::string_view part) {
-    if (!rest.starts_with(part)) return false;
-    rest.remove_prefix(part.size());
-    return true;
+bool ClickAction::hasName(std::string_view name) const {
+    if (!consumePrefix(name, targetClass->name()) || !consumePrefix(name, ".") ||
+        !consumePrefix(name, operation->name)) {
+        return false;
+    }
+    switch (arg.kind) {
+        case ArgKind::None:
+            return name.empty();
+        case ArgKind::Int:
+            return isNumbered(name, '(', arg.i, ')');
+        case ArgKind::String:
+            return consumePrefix(name, "(") && consumePrefix(name, arg.s) && name == ")";
+    }
+    return false;
 }
+
+namespace {
 
 bool sameName(const ClickAction& a, const ClickAction& b) {
     return a.targetClass == b.targetClass && a.operation == b.operation &&
@@ -83,35 +90,14 @@ void Button::deriveNames(std::size_t place, NameSink& sink) const {
         bool repeated = false;
         for (std::size_t j = 0; j < i && !repeated; ++j) repeated = sameName(clicks_[j], action);
         if (repeated) continue;
-        writeName(action, name);
+        action.writeName(name);
         sink(name);
     }
 }
 
 bool Button::derivesName(std::string_view name) const {
     for (const ClickAction& action : clicks_) {
-        std::string_view rest = name;
-        if (!consume(rest, action.targetClass->name()) || !consume(rest, ".") ||
-            !consume(rest, action.operation->name)) {
-            continue;
-        }
-        switch (action.arg.kind) {
-            case ArgKind::None:
-                if (rest.empty()) return true;
-                break;
-            case ArgKind::Int: {
-                char digits[16];
-                const auto end = std::to_chars(digits, digits + sizeof digits, action.arg.i).ptr;
-                if (consume(rest, "(") && consume(rest, std::string_view(digits, end)) &&
-                    rest == ")") {
-                    return true;
-                }
-                break;
-            }
-            case ArgKind::String:
-                if (consume(rest, "(") && consume(rest, action.arg.s) && rest == ")") return true;
-                break;
-        }
+        if (action.hasName(name)) return true;
     }
     return false;
 }

@@ -18,6 +18,11 @@ struct ClickAction {
     OpArg arg;
     const ClassInfo* targetClass = nullptr;  // for the action's name, even once the target is gone
     std::size_t namePlace = 0;               // the object's given names when the action was bound
+
+    // The name the action gives its button: `Class.Operation`, `Class.Operation(3)` or
+    // `Class.Operation(text)`.
+    void writeName(std::string& out) const;
+    [[nodiscard]] bool hasName(std::string_view name) const;
 };
 
 // A pressable button. The interactable flag is the guard of the operations it calls.
