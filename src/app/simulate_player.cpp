@@ -5,12 +5,10 @@
 // the time passes on its device clock.
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 
 #include "app/simulate.hpp"
 #include "game/menu_content.hpp"
@@ -18,6 +16,7 @@
 #include "level/car_tag.hpp"
 #include "platform/engine.hpp"
 #include "platform/physics.hpp"
+#include "platform/text_hash.hpp"
 #include "platform/ui.hpp"
 #include "profile/car_catalogue.hpp"
 #include "profile/keys.hpp"
@@ -71,8 +70,7 @@ enum Name : int {
 };
 
 // Every name of every object of a scene is looked up here once per scene load, and most are not
-// in the table: an open-addressed table on a hash of the length and the first and last eight
-// characters answers a miss in a probe or two.
+// in the table: an open-addressed table, four times the names, answers a miss in a probe or two.
 class NameLookup {
   public:
     void add(std::string_view name, int id) {
@@ -96,22 +94,7 @@ class NameLookup {
         int id = -1;
     };
     static std::size_t slotOf(std::string_view name) {
-        std::uint64_t head = 0;
-        std::uint64_t tail = 0;
-        if (name.size() >= 8) {  // fixed-size reads: no call per name
-            std::memcpy(&head, name.data(), 8);
-            std::memcpy(&tail, name.data() + name.size() - 8, 8);
-        } else {
-            for (std::size_t i = 0; i < name.size(); ++i) {
-                head |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
-            }
-            tail = head;
-        }
-        std::uint64_t h = (head ^ (tail * 0x9e3779b97f4a7c15ULL)) + name.size();
-        h ^= h >> 29;
-        h *= 0xbf58476d1ce4e5b9ULL;
-        h ^= h >> 32;
-        return static_cast<std::size_t>(h) & kMask;
+        return static_cast<std::size_t>(hashText(name)) & kMask;
     }
     std::array<Slot, kSize> slots_{};
 };
@@ -207,12 +190,7 @@ class ClickIds {
     };
     static int lookUp(const ClickAction& action) {
         std::string name;
-        name.append(action.targetClass->name()).append(".").append(action.operation->name);
-        if (action.arg.kind == ArgKind::Int) {
-            name.append("(").append(std::to_string(action.arg.i)).append(")");
-        } else if (action.arg.kind == ArgKind::String) {
-            name.append("(").append(action.arg.s).append(")");
-        }
+        action.writeName(name);
         return nameTable().ids.find(name);
     }
     [[nodiscard]] std::size_t slotOf(const Key& key) const {
