@@ -1,6 +1,7 @@
 #include "platform/culture.hpp"
 
 #include <array>
+#include <utility>
 
 #include <unicode/datefmt.h>
 #include <unicode/gregocal.h>
@@ -103,6 +104,36 @@ std::string toUtf8(const icu::UnicodeString& text) {
     return out;
 }
 
+// The last few answers of a costly call, by what it was asked; the oldest makes room for a new one.
+// A slot's key and value keep their storage, so asking again and again allocates nothing.
+template <class Key, class Value>
+struct Recent {
+    template <class K>
+    [[nodiscard]] const Value* find(const K& key) const {
+        for (const Slot& slot : slots) {
+            if (slot.used && slot.key == key) return &slot.value;
+        }
+        return nullptr;
+    }
+    template <class K, class V>
+    const Value& keep(const K& key, V&& value) {
+        Slot& slot = slots[next];
+        next = (next + 1) % slots.size();
+        slot.key = key;
+        slot.value = std::forward<V>(value);
+        slot.used = true;
+        return slot.value;
+    }
+
+    struct Slot {
+        Key key{};
+        Value value{};
+        bool used = false;
+    };
+    std::array<Slot, 4> slots;
+    std::size_t next = 0;
+};
+
 }  // namespace
 
 struct Culture::Impl {
@@ -111,23 +142,11 @@ struct Culture::Impl {
     std::unique_ptr<icu::SimpleDateFormat> writer;  // the culture's pattern as ICU gives it
     std::unique_ptr<icu::SimpleDateFormat> reader;  // the same with no-break spaces made plain
     // The last few texts read and what they gave: the free key and the missions each read their
-    // stored text every frame, and ICU's parser is costly.
-    struct Parsed {
-        std::string text;
-        std::optional<UtcTime> result;
-        bool used = false;
-    };
-    std::array<Parsed, 4> recent;
-    std::size_t nextRecent = 0;
-    // The last few instants written: every menu load writes the free key's stored claim time and
-    // the time after it to the log, the same instants each time until the next claim.
-    struct Written {
-        std::int64_t millis = 0;
-        std::string text;
-        bool used = false;
-    };
-    std::array<Written, 4> written;
-    std::size_t nextWritten = 0;
+    // stored text every frame, and ICU's parser is costly. And the last few instants written:
+    // every menu load writes the free key's stored claim time and the time after it to the log,
+    // the same instants each time until the next claim.
+    Recent<std::string, std::optional<UtcTime>> read;
+    Recent<std::int64_t, std::string> written;
 
     Impl() = default;
     Impl(const Impl& other)
@@ -255,32 +274,17 @@ std::string Culture::pattern() const {
 std::string Culture::format(UtcTime t) const {
     if (!impl_ || !impl_->writer) return {};
     const auto millis = std::chrono::floor<std::chrono::milliseconds>(t).time_since_epoch().count();
-    for (const Impl::Written& w : impl_->written) {
-        if (w.used && w.millis == millis) return w.text;
-    }
+    if (const std::string* known = impl_->written.find(millis)) return *known;
     icu::UnicodeString text;
     impl_->writer->format(static_cast<UDate>(millis), text);
-    Impl::Written& slot = impl_->written[impl_->nextWritten];
-    impl_->nextWritten = (impl_->nextWritten + 1) % impl_->written.size();
-    slot.millis = millis;
-    slot.text = toUtf8(text);
-    slot.used = true;
-    return slot.text;
+    return impl_->written.keep(millis, toUtf8(text));
 }
 
 std::optional<UtcTime> Culture::parse(std::string_view text) const {
     if (!impl_ || !impl_->reader || text.empty() || text.size() > kMaxTextBytes)
         return std::nullopt;
-    for (const Impl::Parsed& p : impl_->recent) {
-        if (p.used && p.text == text) return p.result;
-    }
-    const std::optional<UtcTime> parsed = parseText(text);
-    Impl::Parsed& slot = impl_->recent[impl_->nextRecent];
-    impl_->nextRecent = (impl_->nextRecent + 1) % impl_->recent.size();
-    slot.text.assign(text);
-    slot.result = parsed;
-    slot.used = true;
-    return parsed;
+    if (const auto* known = impl_->read.find(text)) return *known;
+    return impl_->read.keep(text, parseText(text));
 }
 
 std::optional<UtcTime> Culture::parseText(std::string_view text) const {
