@@ -46,16 +46,9 @@ bool overlaps3(const glm::vec3& amin, const glm::vec3& amax, const glm::vec3& bm
 }  // namespace
 
 void colliderBounds(const Collider& c, glm::vec3& min, glm::vec3& max) {
-    const Transform::Placement at = c.gameObject().transform().placement();
-    // Magnitudes by clearing the sign: glm's abs compares and branches.
-    const glm::vec3 scale(std::fabs(at.chainScale.x), std::fabs(at.chainScale.y),
-                          std::fabs(at.chainScale.z));
-    const glm::vec3 center = at.position + c.center * scale;
-    const glm::vec3 size = c.size * scale;
-    const glm::vec3 half =
-        glm::vec3(std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)) * 0.5f;
-    min = center - half;
-    max = center + half;
+    const Collider::Box box = c.worldBox();
+    min = box.center - box.half;
+    max = box.center + box.half;
 }
 
 const ClassInfo& CarDriver::classInfo() {

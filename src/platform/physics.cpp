@@ -35,12 +35,12 @@ glm::vec3 magnitude(const glm::vec3& v) {
     return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
 }
 
-// World-space box of a collider: centre and half extents, scaled by every ancestor's scale.
-void worldBox(Transform::Batch& placements, const Collider& c, glm::vec3& center, glm::vec3& half) {
-    const Transform::Placement at = placements.placement(c.gameObject().transform());
-    const glm::vec3 scale = magnitude(at.chainScale);
-    center = at.position + c.center * scale;
-    half = magnitude(c.size * scale) * 0.5f;
+// World-space box of a collider, its parents' placements looked up through the pass's batch.
+void batchedBox(Transform::Batch& placements, const Collider& c, glm::vec3& center,
+                glm::vec3& half) {
+    const Collider::Box box = c.boxAt(placements.placement(c.gameObject().transform()));
+    center = box.center;
+    half = box.half;
 }
 
 bool boxesOverlap(const glm::vec3& ca, const glm::vec3& ha, const glm::vec3& cb,
@@ -52,11 +52,20 @@ bool boxesOverlap(const glm::vec3& ca, const glm::vec3& ha, const glm::vec3& cb,
 
 }  // namespace
 
+Collider::Box Collider::boxAt(const Transform::Placement& at) const {
+    const glm::vec3 scale = magnitude(at.chainScale);
+    return {at.position + center * scale, magnitude(size * scale) * 0.5f};
+}
+
+Collider::Box Collider::worldBox() const {
+    return boxAt(gameObject().transform().placement());
+}
+
 bool Collider::overlaps(const Collider& other) const {
     glm::vec3 ca, ha, cb, hb;
     Transform::Batch placements;
-    worldBox(placements, *this, ca, ha);
-    worldBox(placements, other, cb, hb);
+    batchedBox(placements, *this, ca, ha);
+    batchedBox(placements, other, cb, hb);
     return boxesOverlap(ca, ha, cb, hb);
 }
 
@@ -101,13 +110,13 @@ const std::vector<std::pair<Collider*, Collider*>>& Physics::step() {
     for (Collider* c : colliders_) {
         if (c->isTrigger || !usable(*c)) continue;
         Body& body = bodies_.emplace_back(Body{c, {}, {}});
-        worldBox(placements, *c, body.center, body.half);
+        batchedBox(placements, *c, body.center, body.half);
     }
     for (Collider* trigger : colliders_) {
         if (bodies_.empty()) break;  // nothing solid: no trigger can be entered
         if (!trigger->isTrigger || !usable(*trigger)) continue;
         glm::vec3 center, half;
-        worldBox(placements, *trigger, center, half);
+        batchedBox(placements, *trigger, center, half);
         for (const Body& b : bodies_) {
             if (!boxesOverlap(center, half, b.center, b.half)) continue;
             Collider* body = b.collider;

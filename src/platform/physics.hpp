@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/component.hpp"
+#include "platform/transform.hpp"
 
 namespace sd {
 
@@ -24,6 +25,15 @@ class Collider final : public Component {
     ~Collider() override;
 
     [[nodiscard]] bool overlaps(const Collider& other) const;
+
+    // The box in world space, scaled by every ancestor's scale: its centre and half extents.
+    struct Box {
+        glm::vec3 center;
+        glm::vec3 half;
+    };
+    [[nodiscard]] Box worldBox() const;
+    // The same for the object placed at `at`.
+    [[nodiscard]] Box boxAt(const Transform::Placement& at) const;
 
   private:
     void awake();
