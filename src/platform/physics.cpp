@@ -35,12 +35,19 @@ glm::vec3 magnitude(const glm::vec3& v) {
     return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
 }
 
-// World-space box of a collider, its parents' placements looked up through the pass's batch.
+// World-space box of a collider placed at `at`: centre and half extents, scaled by every
+// ancestor's scale.
+inline void boxAt(const Collider& c, const Transform::Placement& at, glm::vec3& center,
+                  glm::vec3& half) {
+    const glm::vec3 scale = magnitude(at.chainScale);
+    center = at.position + c.center * scale;
+    half = magnitude(c.size * scale) * 0.5f;
+}
+
+// The same with its parents' placements looked up through the pass's batch.
 void batchedBox(Transform::Batch& placements, const Collider& c, glm::vec3& center,
                 glm::vec3& half) {
-    const Collider::Box box = c.boxAt(placements.placement(c.gameObject().transform()));
-    center = box.center;
-    half = box.half;
+    boxAt(c, placements.placement(c.gameObject().transform()), center, half);
 }
 
 bool boxesOverlap(const glm::vec3& ca, const glm::vec3& ha, const glm::vec3& cb,
@@ -52,13 +59,10 @@ bool boxesOverlap(const glm::vec3& ca, const glm::vec3& ha, const glm::vec3& cb,
 
 }  // namespace
 
-Collider::Box Collider::boxAt(const Transform::Placement& at) const {
-    const glm::vec3 scale = magnitude(at.chainScale);
-    return {at.position + center * scale, magnitude(size * scale) * 0.5f};
-}
-
 Collider::Box Collider::worldBox() const {
-    return boxAt(gameObject().transform().placement());
+    Box box;
+    boxAt(*this, gameObject().transform().placement(), box.center, box.half);
+    return box;
 }
 
 bool Collider::overlaps(const Collider& other) const {

@@ -7,7 +7,6 @@
 #include <glm/glm.hpp>
 
 #include "platform/component.hpp"
-#include "platform/transform.hpp"
 
 namespace sd {
 
@@ -32,8 +31,6 @@ class Collider final : public Component {
         glm::vec3 half;
     };
     [[nodiscard]] Box worldBox() const;
-    // The same for the object placed at `at`.
-    [[nodiscard]] Box boxAt(const Transform::Placement& at) const;
 
   private:
     void awake();
