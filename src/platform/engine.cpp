@@ -20,6 +20,14 @@ void eraseIf(V& v, P pred) {
 
 const std::vector<Component*> kNoComponents;
 
+// Whether `ancestor` is a parent, grandparent... of `object`.
+bool descendsFrom(const GameObject& object, const GameObject& ancestor) {
+    for (const GameObject* p = object.parent(); p; p = p->parent()) {
+        if (p == &ancestor) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Engine::Engine(Services services) : services_(services) {
@@ -179,12 +187,7 @@ void Engine::dontDestroyOnLoad(GameObject& object) {
 void Engine::moveTree(GameObject& root, Scene& to) {
     Scene& from = root.scene();
     if (&from == &to) return;
-    auto isInTree = [&](const GameObject& o) {
-        for (const GameObject* p = &o; p; p = p->parent()) {
-            if (p == &root) return true;
-        }
-        return false;
-    };
+    auto isInTree = [&](const GameObject& o) { return &o == &root || descendsFrom(o, root); };
     const std::size_t first = to.objects_.size();
     for (auto& o : from.objects_) {
         if (isInTree(*o)) to.objects_.push_back(std::move(o));
@@ -197,11 +200,10 @@ void Engine::moveTree(GameObject& root, Scene& to) {
         o.scene_ = &to;
         o.serial_ = ++nextSerial_;
     }
-    auto less = [this](const Component* a, const Component* b) { return inSceneOrder(a, b); };
     for (std::size_t i = first; i < to.objects_.size(); ++i) {
         for (const auto& c : to.objects_[i]->components_) {
             auto& list = classList(c->info());
-            std::sort(list.begin(), list.end(), less);
+            std::sort(list.begin(), list.end(), sceneOrder());
         }
     }
 }
@@ -209,24 +211,17 @@ void Engine::moveTree(GameObject& root, Scene& to) {
 void Engine::placeContent(GameObject& root, std::size_t first) {
     auto& objects = root.scene().objects_;
     if (first >= objects.size()) return;
-    auto isBelow = [&root](const GameObject& o) {
-        for (const GameObject* p = o.parent(); p; p = p->parent()) {
-            if (p == &root) return true;
-        }
-        return false;
-    };
     std::size_t at = 0;
     while (at < first && objects[at].get() != &root) ++at;
     if (at == first) return;  // the root is not among the older objects: nothing to move past
     ++at;
-    while (at < first && isBelow(*objects[at])) ++at;
+    while (at < first && descendsFrom(*objects[at], root)) ++at;
     if (at == first) return;  // already in place
     std::rotate(objects.begin() + static_cast<std::ptrdiff_t>(at),
                 objects.begin() + static_cast<std::ptrdiff_t>(first), objects.end());
     // Scene order is serial order: renumber the scene and restore its classes' lists.
     for (const auto& o : objects) o->serial_ = ++nextSerial_;
-    auto less = [this](const Component* a, const Component* b) { return inSceneOrder(a, b); };
-    for (ClassList& c : byClass_) std::sort(c.components.begin(), c.components.end(), less);
+    for (ClassList& c : byClass_) std::sort(c.components.begin(), c.components.end(), sceneOrder());
 }
 
 bool Engine::inSceneOrder(const Component* a, const Component* b) const {
@@ -254,10 +249,7 @@ void Engine::registerComponent(Component& component) {
         list.push_back(&component);
         return;
     }
-    list.insert(std::upper_bound(
-                    list.begin(), list.end(), &component,
-                    [this](const Component* a, const Component* b) { return inSceneOrder(a, b); }),
-                &component);
+    list.insert(std::upper_bound(list.begin(), list.end(), &component, sceneOrder()), &component);
 }
 
 void Engine::awaken(GameObject& object) {

@@ -146,6 +146,10 @@ class Engine {
     // Moves `root` and its descendants to the end of `to`, keeping their order.
     void moveTree(GameObject& root, Scene& to);
     [[nodiscard]] bool inSceneOrder(const Component* a, const Component* b) const;
+    // inSceneOrder as a comparison, for sorting and searching the class lists.
+    [[nodiscard]] auto sceneOrder() const {
+        return [this](const Component* a, const Component* b) { return inSceneOrder(a, b); };
+    }
     template <class F>
     void guarded(Component& component, const char* occasion, F&& body);
 
@@ -170,7 +174,6 @@ class Engine {
     std::uint64_t nextSerial_ = 0;  // creation order of objects and components
 
     std::vector<Component*> pendingStart_;
-
     std::vector<GameObject*> toAwaken_;  // awakenBuilt's list
     std::vector<Component*> updaters_;
     std::vector<Component*> lateUpdaters_;
