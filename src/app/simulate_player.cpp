@@ -16,7 +16,7 @@
 #include "level/car_tag.hpp"
 #include "platform/engine.hpp"
 #include "platform/physics.hpp"
-#include "platform/text_hash.hpp"
+#include "platform/text_table.hpp"
 #include "platform/ui.hpp"
 #include "profile/car_catalogue.hpp"
 #include "profile/keys.hpp"
@@ -69,34 +69,18 @@ enum Name : int {
     kNameCount = kBuySlot0 + static_cast<int>(kCarCatalogue.size()),
 };
 
-// Every name of every object of a scene is looked up here once per scene load, and most are not
-// in the table: an open-addressed table, four times the names, answers a miss in a probe or two.
+// Every name of every object of a scene is looked up in the table's ids once per scene load, and
+// most are not there.
 class NameLookup {
   public:
-    void add(std::string_view name, int id) {
-        std::size_t i = slotOf(name);
-        while (slots_[i].id >= 0) i = (i + 1) & kMask;
-        slots_[i] = {name, id};
-    }
+    void add(std::string_view name, int id) { ids_.add(name, id); }
     [[nodiscard]] int find(std::string_view name) const {
-        for (std::size_t i = slotOf(name);; i = (i + 1) & kMask) {
-            const Slot& slot = slots_[i];
-            if (slot.id < 0) return -1;
-            if (slot.name == name) return slot.id;
-        }
+        const int* id = ids_.find(name);
+        return id ? *id : -1;
     }
 
   private:
-    static constexpr std::size_t kSize = 1024;  // a power of two, over four times the names
-    static constexpr std::size_t kMask = kSize - 1;
-    struct Slot {
-        std::string_view name;
-        int id = -1;
-    };
-    static std::size_t slotOf(std::string_view name) {
-        return static_cast<std::size_t>(hashText(name)) & kMask;
-    }
-    std::array<Slot, kSize> slots_{};
+    TextTable<int> ids_{kNameCount};
 };
 
 struct NameTable {
@@ -170,9 +154,10 @@ class ClickIds {
         for (std::size_t i = slotOf(key);; i = (i + 1) & mask_) {
             Slot& slot = slots_[i];
             if (!slot.key.operation) {
-                slot = {key, lookUp(action)};
+                const int id = lookUp(action);
+                slot = {key, id};
                 if (++used_ * 2 > slots_.size()) grow();
-                return find(action);
+                return id;
             }
             if (slot.key == key) return slot.id;
         }

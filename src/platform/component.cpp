@@ -1,8 +1,6 @@
 #include "platform/component.hpp"
 
-#include <algorithm>
 #include <atomic>
-#include <bit>
 #include <charconv>
 
 #include "platform/engine.hpp"
@@ -15,30 +13,17 @@ std::atomic<std::size_t> nextClassId{0};
 }  // namespace
 
 ClassInfo::ClassInfo(std::string name, std::vector<Operation> operations)
-    : name_(std::move(name)), operations_(std::move(operations)), id_(nextClassId++) {
-    // At most half full, so that a probe ends at an empty slot within a step or two. The table of
-    // operations never changes from here on, so the slots' pointers into it stay valid.
-    byName_.resize(std::bit_ceil(std::max<std::size_t>(4, 2 * operations_.size())));
-    const std::size_t mask = byName_.size() - 1;
-    for (const Operation& op : operations_) {
-        const std::uint64_t hash = hashText(op.name);
-        std::size_t i = static_cast<std::size_t>(hash) & mask;
-        bool taken = false;  // the first operation of a name is the one found
-        for (; byName_[i].op; i = (i + 1) & mask) {
-            taken = taken || (byName_[i].hash == hash && byName_[i].op->name == op.name);
-        }
-        if (!taken) byName_[i] = {hash, &op};
-    }
+    : name_(std::move(name)),
+      operations_(std::move(operations)),
+      byName_(operations_.size()),
+      id_(nextClassId++) {
+    // The table of operations never changes from here on, so views of its names stay valid.
+    for (const Operation& op : operations_) byName_.add(op.name, &op);
 }
 
 const Operation* ClassInfo::find(std::string_view name) const {
-    const std::uint64_t hash = hashText(name);
-    const std::size_t mask = byName_.size() - 1;
-    for (std::size_t i = static_cast<std::size_t>(hash) & mask; byName_[i].op; i = (i + 1) & mask) {
-        const Slot& slot = byName_[i];
-        if (slot.hash == hash && slot.op->name == name) return slot.op;
-    }
-    return nullptr;
+    const Operation* const* op = byName_.find(name);
+    return op ? *op : nullptr;
 }
 
 Component::~Component() {

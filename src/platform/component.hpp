@@ -10,7 +10,7 @@
 
 #include "platform/ref.hpp"
 #include "platform/sequence.hpp"
-#include "platform/text_hash.hpp"
+#include "platform/text_table.hpp"
 
 namespace sd {
 
@@ -87,11 +87,7 @@ class ClassInfo {
     std::string name_;
     std::vector<Operation> operations_;
     // Buttons bind operations by name while a scene is built: found by hash, not by a walk.
-    struct Slot {
-        std::uint64_t hash = 0;
-        const Operation* op = nullptr;
-    };
-    std::vector<Slot> byName_;  // open addressing over a power of two
+    TextTable<const Operation*> byName_;
     std::size_t id_;
 };
 

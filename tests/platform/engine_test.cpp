@@ -1,4 +1,5 @@
 #include "platform/engine.hpp"
+#include "platform/text_table.hpp"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +254,23 @@ TEST(ClassInfoTest, FindsEachOperationByNameAndTheFirstOfARepeatedOne) {
         EXPECT_EQ(info.find(unknown), nullptr);
     const ClassInfo none("None");
     EXPECT_EQ(none.find("Op1"), nullptr);
+}
+
+// A table given room for a few texts and then filled with many more still finds each, keeps the
+// first value of a repeated text and finds nothing for texts it does not hold.
+TEST(TextTableTest, GrowsPastItsRoomAndKeepsTheFirstValueOfAText) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 100; ++i) texts.push_back("Menu.entries[" + std::to_string(i) + "]");
+    TextTable<int> table(2);
+    for (int i = 0; i < 100; ++i) table.add(texts[static_cast<std::size_t>(i)], i);
+    table.add(texts[7], -7);
+    for (int i = 0; i < 100; ++i) {
+        const int* found = table.find("Menu.entries[" + std::to_string(i) + "]");
+        ASSERT_NE(found, nullptr) << i;
+        EXPECT_EQ(*found, i);
+    }
+    for (const char* unknown : {"", "Menu.entries[100]", "Menu.entries", "menu.entries[1]"})
+        EXPECT_EQ(table.find(unknown), nullptr) << unknown;
 }
 
 TEST_F(EngineTest, WaitsCountTheirOwnKindOfTime) {
