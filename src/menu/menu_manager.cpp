@@ -1,6 +1,5 @@
 #include "menu/menu_manager.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -200,9 +199,8 @@ void MenuManager::refreshBalancesAndBuyButtons() {
     if (Text* label = moneyText.get()) assignDecimal(label->text, money);
     if (Text* label = keyText.get()) assignDecimal(label->text, prefs.getInt(keys::KeyAmount));
     menu::setInteractable(menu::element(FR_BuyButtons, 0), money >= kFreeRoamMapPrice);
-    const std::size_t slots = std::min(BuyButtons.size(), kGarageSlots);
-    for (std::size_t slot = 0; slot < slots; ++slot) {
-        if (Button* buy = BuyButtons[slot].get()) buy->interactable = money >= kBuyThresholds[slot];
+    for (std::size_t slot = 0; slot < kGarageSlots; ++slot) {
+        menu::setInteractable(menu::element(BuyButtons, slot), money >= kBuyThresholds[slot]);
     }
 }
 
