@@ -30,6 +30,14 @@ const std::string* internStem(std::string_view stem) {
     return &*it;
 }
 
+// Room for `size` characters: in `small` when they fit, else in `large`. Names are written out at
+// every load and by every lookup, and nearly all of them fit.
+char* roomFor(std::size_t size, std::array<char, 96>& small, std::string& large) {
+    if (size <= small.size()) return small.data();
+    large.resize(size);
+    return large.data();
+}
+
 // The stem of `cls` and `field`. Builders pass the same literals at every load, so the last stem
 // of each pair of texts is remembered by where they are, and checked by what they say.
 const std::string* stemOf(std::string_view cls, std::string_view field) {
@@ -52,11 +60,7 @@ const std::string* stemOf(std::string_view cls, std::string_view field) {
     std::array<char, 96> small;
     std::string large;
     const std::size_t size = cls.size() + 1 + field.size();
-    char* out = small.data();
-    if (size > small.size()) {
-        large.resize(size);
-        out = large.data();
-    }
+    char* out = roomFor(size, small, large);
     char* at = std::copy(cls.begin(), cls.end(), out);
     *at++ = '.';
     std::copy(field.begin(), field.end(), at);
@@ -79,11 +83,7 @@ std::string_view GameObject::NameText::of(const GivenName& given) {
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, given.index).ptr;
     const std::size_t size = stem.size() + static_cast<std::size_t>(end - digits) + 2;
-    char* out = small_.data();
-    if (size > small_.size()) {
-        large_.resize(size);
-        out = large_.data();
-    }
+    char* out = roomFor(size, small_, large_);
     char* at = std::copy(stem.begin(), stem.end(), out);
     *at++ = '[';
     at = std::copy(digits, end, at);
