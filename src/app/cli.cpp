@@ -9,14 +9,15 @@
 #include <random>
 #include <sstream>
 
-#include "app/app_profile.hpp"
-#include "app/play.hpp"
-#include "app/session_commands.hpp"
-#include "app/session_runner.hpp"
-#include "app/session_script.hpp"
-#include "app/simulate.hpp"
 #include "platform/culture.hpp"
+#include "platform/number_format.hpp"
 #include "platform/sqlite_store.hpp"
+#include "profile/app_profile.hpp"
+#include "session/session_commands.hpp"
+#include "session/session_runner.hpp"
+#include "session/session_script.hpp"
+#include "simulate/simulate.hpp"
+#include "terminal/play.hpp"
 
 namespace sd::app {
 
@@ -38,8 +39,8 @@ struct Options {
     std::string value;
 };
 
-SessionScript readScript(const std::string& path) {
-    SessionScript script;
+session::SessionScript readScript(const std::string& path) {
+    session::SessionScript script;
     script.file = path;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -72,7 +73,7 @@ std::unique_ptr<AppProfile> openProfile(const Options& o, std::ostream& err) {
 }
 
 int listCommands(std::ostream& out) {
-    for (const SessionCommand* c : sessionCommands()) {
+    for (const session::SessionCommand* c : session::sessionCommands()) {
         out << c->usage << "\n    " << c->summary << '\n';
     }
     return 0;
@@ -89,14 +90,14 @@ int runScripts(const Options& o, std::ostream& out, std::ostream& err) {
         profile = openProfile(o, err);
         if (!profile) return kUsageError;
     }
-    SessionConfig config;
+    session::SessionConfig config;
     config.seed = o.seed;
     config.culture = o.culture.empty() ? "en-US" : o.culture;
     config.profile = profile.get();
     config.echo = [&out](std::string_view line) { out << line << '\n' << std::flush; };
-    std::vector<SessionScript> scripts;
+    std::vector<session::SessionScript> scripts;
     for (const std::string& path : o.scripts) scripts.push_back(readScript(path));
-    const SessionReport report = runSessionScripts(scripts, config);
+    const session::SessionReport report = session::runSessionScripts(scripts, config);
     return report.failed > 0 ? 1 : 0;
 }
 
@@ -179,8 +180,8 @@ int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     set->add_option("VALUE", o.value)->required();
     CLI::App* del = profile->add_subcommand("delete", "remove a key");
     del->add_option("KEY", o.key)->required();
-    SimulateArgs simulateArgs;
-    CLI::App* simulate = addSimulateCommand(app, simulateArgs);
+    sim::SimulateArgs simulateArgs;
+    CLI::App* simulate = sim::addSimulateCommand(app, simulateArgs);
 
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them so
@@ -200,8 +201,8 @@ int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
 
     if (run->parsed()) return runScripts(o, out, err);
     if (simulate->parsed()) {
-        return runSimulateCommand(simulateArgs, o.seedGiven ? std::optional(o.seed) : std::nullopt,
-                                  o.culture, out, err);
+        return sim::runSimulateCommand(
+            simulateArgs, o.seedGiven ? std::optional(o.seed) : std::nullopt, o.culture, out, err);
     }
 
     std::unique_ptr<AppProfile> opened = openProfile(o, err);
@@ -214,8 +215,8 @@ int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     }
     // `play` and no subcommand are the same.
     const std::uint64_t seed = o.seedGiven ? o.seed : std::random_device{}();
-    if (o.textPlay) return playText(*opened, seed, in, out);
-    return playTerminal(*opened, seed, o.culture, o.ads == "fill", err);
+    if (o.textPlay) return term::playText(*opened, seed, in, out);
+    return term::playTerminal(*opened, seed, o.culture, o.ads == "fill", err);
 }
 
 }  // namespace sd::app

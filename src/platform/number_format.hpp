@@ -4,6 +4,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -71,5 +72,10 @@ void assignDecimal(std::string& out, std::int32_t value);
 [[nodiscard]] std::int32_t roundHalfEvenToInt32(double value);
 // The whole number at or below the value.
 [[nodiscard]] std::int32_t floorToInt32(double value);
+
+// Reads a whole number or nullopt (no sign other than a leading '-', no blanks, no overflow).
+[[nodiscard]] std::optional<std::int64_t> parseInteger(std::string_view text);
+// Reads a finite decimal number ("1.9", "-0.5", "2") or nullopt.
+[[nodiscard]] std::optional<double> parseNumber(std::string_view text);
 
 }  // namespace sd

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <iosfwd>
+
+namespace sd {
+class Engine;
+class SimulatedAdService;
+}  // namespace sd
+
+namespace sd::term {
+
+struct TerminalOptions {
+    // The wall-clock frame rate the engine is run at.
+    int framesPerSecond = 60;
+    // The scene the game starts in, unless the engine already runs one.
+    int startScene = 0;
+    // The simulated advertising service whose ads are shown as a full-screen overlay; when null,
+    // the engine's own service if it is a simulated one.
+    SimulatedAdService* ads = nullptr;
+    // A rewarded ad grants its reward after this long on screen; closing it earlier forfeits it.
+    double rewardedAdSeconds = 5.0;
+    // Where the reasons for not starting, and the errors logged during play, are written
+    // (standard error when null).
+    std::ostream* err = nullptr;
+};
+
+// The exit code when standard input or output is not a terminal, or the terminal is smaller than
+// 80x24 or cannot be driven.
+inline constexpr int kNoUsableTerminal = 2;
+
+// Plays the game in this terminal until the player quits (Q, or a scene's quit button) and
+// returns the exit code: 0, or kNoUsableTerminal with a message on `options.err`. The engine comes
+// with its services and scenes registered; the game starts in `options.startScene` once the
+// terminal has been checked, so that nothing is written to the profile when the game cannot be
+// shown. The terminal is restored however the game ends (Q, a quit button, an interrupt signal,
+// an exception).
+int runTerminalGame(Engine& engine, const TerminalOptions& options);
+
+}  // namespace sd::term
