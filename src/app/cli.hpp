@@ -1,5 +1,11 @@
 #pragma once
 
+// src/app: the `stuntdrive` executable's command line and nothing else. It reads the subcommands
+// and options, opens the profile (src/profile), and hands over to the program asked for: a front
+// end (src/terminal), the session runner (src/session), the economy simulator (src/simulate) or
+// the profile tool, whose few commands live here. No game logic and no front-end code lives in
+// this folder, and no other folder includes from it.
+
 #include <istream>
 #include <ostream>
 #include <string>

@@ -1,5 +1,12 @@
 #pragma once
 
+// src/session: the session language and its runner. A session script drives a headless game in
+// frames of 1/60 s on an in-memory profile, a fake device clock and simulated ad and consent
+// services, presses buttons and forces trigger entries by name, and checks what the game shows and
+// stores; a failed expectation is reported with its file and line. Each command registers itself
+// from its own file (`SessionCommandRegistrar`), so the commands of one concern (ads, the GUI pass,
+// durability, expectations) live together. It is the project's end-to-end test form.
+
 #include <cstdint>
 #include <functional>
 #include <map>

@@ -1,5 +1,10 @@
 #pragma once
 
+// src/simulate: the economy simulator behind `stuntdrive simulate`. Workers (processes) run
+// simulated players through the real scenes and components; the players press the scenes' own
+// buttons and force the car's trigger entries; the results become a summary, a CSV of player-days
+// and an SVG chart.
+
 #include <array>
 #include <csignal>
 #include <cstdint>

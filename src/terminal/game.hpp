@@ -1,5 +1,10 @@
 #pragma once
 
+// src/terminal: the terminal front end (ncurses) and the plain text loop. It reads the active
+// scene (objects, widgets, the level's track, the GUI pass, the ad on screen), lays it out as lines
+// of text with a view of the track from above while driving, and feeds the player's keys back as
+// button presses and driving controls. Nothing below this folder knows the terminal.
+
 #include <iosfwd>
 
 namespace sd {

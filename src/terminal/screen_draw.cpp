@@ -1,0 +1,299 @@
+// Drawing the laid-out screen: the header, the body or the level's track and sidebar, the help
+// line, the immediate-mode interface and a full-screen ad over everything.
+#include "terminal/screen.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "diagnostics/fps.hpp"
+#include "game/car_driver.hpp"
+#include "game/content.hpp"
+#include "game/scenes.hpp"
+#include "level/car_tag.hpp"
+#include "level/game_controller.hpp"
+#include "menu/swipe_menu.hpp"
+#include "menu/swipe_menu1.hpp"
+#include "platform/ads.hpp"
+#include "platform/engine.hpp"
+#include "platform/gui.hpp"
+#include "platform/physics.hpp"
+#include "platform/ui.hpp"
+#include "terminal/markup.hpp"
+namespace sd::term {
+
+namespace {
+
+// The immediate-mode interface draws in screen points of a 1920 x 1080 screen.
+constexpr float kGuiWidth = 1920.0f;
+constexpr float kGuiHeight = 1080.0f;
+
+const Style kHeaderStyle{color::kWhite, color::kBar, kBold};
+const Style kHelpStyle{color::kBlack, color::kGrey, 0};
+
+std::string_view sceneTitle(int buildIndex) {
+    switch (buildIndex) {
+        case kBootScene:
+            return "Welcome";
+        case kMenuScene:
+            return "Garage";
+        case kLevelScene:
+            return "Level";
+        default:
+            return "";
+    }
+}
+
+// The level or free-roam map being driven: the first live, active root the controller keeps.
+const GameObject* activeLevelRoot(const Engine& engine) {
+    const GameController* gc = engine.findObjectOfType<GameController>();
+    if (!gc) return nullptr;
+    for (const auto* list : {&gc->levels, &gc->freeRoamLevels}) {
+        for (const Ref<GameObject>& r : *list) {
+            if (const GameObject* o = r.get(); o && o->activeInHierarchy()) return o;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// --- drawing ---------------------------------------------------------------------------------
+
+void TerminalScreen::draw(Engine& engine, Grid& grid) {
+    const int W = grid.width(), H = grid.height();
+    lastWidth_ = W;
+    lastHeight_ = H;
+    grid.clear();
+    if (W < kMinWidth || H < kMinHeight) {
+        drawTooSmall(grid);
+        return;
+    }
+
+    // Errors the game logs are shown, never swallowed.
+    // Lines the log dropped before this frame saw them are said to be gone, not skipped unseen.
+    const Log& log = engine.log();
+    if (logSeen_ < log.firstKept()) {
+        scratch_.assign("! ");
+        scratch_.append(std::to_string(log.firstKept() - logSeen_));
+        scratch_.append(" log lines were dropped unseen");
+        setStatus(engine, scratch_);
+        logSeen_ = log.firstKept();
+    }
+    for (std::size_t i = logSeen_; i < log.size(); ++i) {
+        const LogEntry& entry = *log.at(i);
+        if (entry.level == LogLevel::Error) {
+            scratch_.assign("! ");
+            scratch_.append(entry.text);
+            setStatus(engine, scratch_);
+        }
+    }
+    logSeen_ = log.size();
+    if (engine.time.realtimeSinceStartup > statusUntil_) status_.clear();
+
+    refresh(engine, W, H);
+    const int body = H - 2;
+    if (level_) {
+        track_.draw(engine, *car_.get(), carBody_.get(), grid, 0, 1, mapWidth_, body);
+        for (int y = 1; y <= body; ++y)
+            grid.put(mapWidth_, y, U'|', {color::kGrey, kDefaultColor, 0});
+    }
+    grid.blit(canvas_, scroll_, bodyX_, 1, body);
+    const Style more{color::kCyan, kDefaultColor, kBold};
+    if (scroll_ > 0) grid.text(W - 8, 1, " ^ more ", more);
+    if (scroll_ + body < row_) grid.text(W - 8, H - 2, " v more ", more);
+
+    drawGui(engine, grid);
+    if (adOnScreen()) drawAd(engine, grid);
+    drawHeader(engine, grid);
+    drawHelp(engine, grid);
+}
+
+void TerminalScreen::drawHeader(Engine& engine, Grid& grid) {
+    const int W = grid.width();
+    grid.fill(0, 0, W, 1, U' ', kHeaderStyle);
+    header_.assign(" STUNT DRIVE");
+    const std::string_view title = sceneTitle(engine.activeSceneIndex());
+    if (level_) {
+        header_.append("  |  ");
+        if (const GameObject* root = activeLevelRoot(engine)) {
+            std::string_view name = root->name();
+            if (name.rfind("Level ", 0) == 0) name.remove_prefix(6);
+            header_.append(name);
+        } else {
+            header_.append(title);
+        }
+        if (const CarDriver* d = driver_.get()) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "  |  %3d km/h",
+                          static_cast<int>(std::lround(std::abs(d->speed()) * 3.6f)));
+            header_.append(buf);
+        }
+        if (engine.time.timeScale == 0.0f) header_.append("  |  STOPPED");
+    } else if (!title.empty()) {
+        header_.append("  |  ");
+        header_.append(title);
+    }
+    const int used = grid.text(0, 0, header_, kHeaderStyle, W);
+    if (!status_.empty()) {
+        const int room = W - used - 2;
+        if (room > 8) {
+            const int len = std::min(room, static_cast<int>(status_.size()));
+            grid.text(W - len - 1, 0, status_, {color::kYellow, color::kBar, kBold}, len);
+        }
+    }
+}
+
+void TerminalScreen::drawHelp(Engine& engine, Grid& grid) {
+    const int W = grid.width(), H = grid.height();
+    struct Entry {
+        std::string_view keys, action;
+    };
+    std::array<Entry, 10> entries{};
+    std::size_t n = 0;
+    const auto add = [&](std::string_view keys, std::string_view action) {
+        entries[n++] = {keys, action};
+    };
+    if (adOnScreen()) {
+        add("X", "close the ad");
+    } else if (driving(engine)) {
+        add("Up", "gas");
+        add("Down", "reverse");
+        add("Left/Right", "turn");
+        add("Space", "brake");
+        add("P", "pause");
+        if (!items_.empty()) add("Tab/Enter", "buttons");
+    } else {
+        if (!items_.empty()) {
+            add("Arrows/Tab", "move");
+            add("Enter", "press");
+            if (items_[static_cast<std::size_t>(focusIndex_)].carousel >= 0)
+                add("Left/Right", "page");
+        }
+        if (row_ > bodyRows_) add("PgUp/PgDn", "scroll");
+        if (level_ && pausedByKey_ && engine.time.timeScale == 0.0f) add("P", "continue");
+        add("F", "fps");
+    }
+    add("Q", "quit");
+
+    // Two spaces between entries where the line has room, else one; entries before the last
+    // (quit, always shown) give way from the end when even that does not fit.
+    const auto length = [&](std::size_t count, std::size_t gap) {
+        std::size_t len = gap - 1;
+        for (std::size_t i = 0; i < count; ++i) {
+            len += entries[i].keys.size() + 1 + entries[i].action.size() + (i ? gap : 0);
+        }
+        return len;
+    };
+    const auto room = static_cast<std::size_t>(W);
+    std::size_t gap = length(n, 2) <= room ? 2 : 1;
+    while (n > 1 && length(n, gap) > room) {
+        entries[n - 2] = entries[n - 1];
+        --n;
+    }
+    help_.clear();
+    grid.fill(0, H - 1, W, 1, U' ', kHelpStyle);
+    int x = static_cast<int>(gap) - 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i) {
+            help_.append(gap, ' ');
+            x += static_cast<int>(gap);
+        }
+        help_.append(entries[i].keys);
+        help_ += ' ';
+        help_.append(entries[i].action);
+        x += grid.text(x, H - 1, entries[i].keys, kHelpStyle.with(kBold));
+        x += 1;
+        x += grid.text(x, H - 1, entries[i].action, kHelpStyle);
+    }
+}
+
+void TerminalScreen::drawGui(Engine& engine, Grid& grid) {
+    const GuiRecorder& gui = engine.gui;
+    guiOrder_.clear();
+    for (std::size_t i = 0; i < gui.size(); ++i) guiOrder_.push_back(i);
+    // A lower depth is drawn over a higher one.
+    std::stable_sort(guiOrder_.begin(), guiOrder_.end(),
+                     [&](std::size_t a, std::size_t b) { return gui[a].depth > gui[b].depth; });
+    const float sx = static_cast<float>(grid.width()) / kGuiWidth;
+    const float sy = static_cast<float>(grid.height()) / kGuiHeight;
+    for (std::size_t i : guiOrder_) {
+        const GuiRecorder::Command& c = gui[i];
+        const int x = static_cast<int>(std::floor(c.rect.x * sx));
+        const int y = static_cast<int>(std::floor(c.rect.y * sy));
+        const int w = std::max(1, static_cast<int>(std::lround(c.rect.z * sx)));
+        const int h = std::max(1, static_cast<int>(std::lround(c.rect.w * sy)));
+        if (c.kind == GuiRecorder::Kind::Texture) {
+            // The plain grey texture, tinted by the drawing colour.
+            const float grey = c.texture == GuiRecorder::kGrayTexture ? 0.5f : 1.0f;
+            const std::int16_t bg =
+                paletteColor(c.color.r * grey, c.color.g * grey, c.color.b * grey);
+            grid.fill(x, y, w, h, U' ', {kDefaultColor, bg, 0});
+        } else {
+            const bool onBox = grid.contains(x, y) && grid.at(x, y).style.bg != kDefaultColor;
+            const std::int16_t bg = grid.contains(x, y) ? grid.at(x, y).style.bg : kDefaultColor;
+            styleMarkup(c.text, {textColor(c.color, onBox), bg, kBold}, cells_);
+            int col = 0;
+            for (const Cell& cell : cells_) {
+                if (cell.ch == U'\n' || col >= w) break;
+                Style s = cell.style;
+                if (grid.contains(x + col, y)) s.bg = grid.at(x + col, y).style.bg;
+                grid.put(x + col, y, cell.ch, s);
+                ++col;
+            }
+        }
+    }
+}
+
+void TerminalScreen::drawAd(Engine& engine, Grid& grid) {
+    const int W = grid.width(), H = grid.height();
+    const Style box{color::kWhite, color::kBlack, 0};
+    grid.fill(0, 1, W, H - 2, U' ', box);
+    for (int x = 0; x < W; ++x) {
+        grid.put(x, 1, U'-', box);
+        grid.put(x, H - 2, U'-', box);
+    }
+    for (int y = 1; y < H - 1; ++y) {
+        grid.put(0, y, U'|', box);
+        grid.put(W - 1, y, U'|', box);
+    }
+    const std::optional<AdKind> kind = options_.ads->onScreen();
+    const bool rewarded = kind && *kind == AdKind::Rewarded;
+    const double shown = adSeen_ ? engine.time.realtimeSinceStartup - adShownAt_ : 0.0;
+    char line[96];
+    int y = H / 2 - 3;
+    const auto centred = [&](std::string_view text, Style s) {
+        const int len = static_cast<int>(text.size());
+        grid.text(std::max(1, (W - len) / 2), y++, text, s, W - 2);
+    };
+    centred("ADVERTISEMENT", {color::kYellow, color::kBlack, kBold});
+    ++y;
+    centred(rewarded ? "Rewarded ad" : "Interstitial ad", {color::kWhite, color::kBlack, kBold});
+    std::snprintf(line, sizeof line, "%d s on screen", static_cast<int>(shown));
+    centred(line, box);
+    if (rewarded) {
+        if (adRewarded_) {
+            centred("Reward earned", {color::kGreen, color::kBlack, kBold});
+        } else {
+            const int left =
+                static_cast<int>(std::ceil(std::max(0.0, options_.rewardedAdSeconds - shown)));
+            std::snprintf(line, sizeof line, "Reward in %d s: closing it now forfeits the reward",
+                          left);
+            centred(line, box);
+        }
+    }
+    ++y;
+    centred("Press X to close", {color::kCyan, color::kBlack, kBold});
+}
+
+void TerminalScreen::drawTooSmall(Grid& grid) {
+    char line[96];
+    std::snprintf(line, sizeof line, "The terminal is %dx%d; the game needs at least %dx%d.",
+                  grid.width(), grid.height(), kMinWidth, kMinHeight);
+    grid.text(0, 0, line, {color::kYellow, kDefaultColor, kBold});
+    grid.text(0, 1, "Enlarge the window to go on playing; the game waits.", {});
+    grid.text(0, 2, "Q quits.", {});
+}
+
+}  // namespace sd::term
