@@ -179,6 +179,10 @@ std::string moveAside(const std::string& path, std::string& error) {
     return target;
 }
 
+// What a report adds when a write of an occasion fails.
+constexpr const char* kOccasionLost =
+    "none of the changes of its occasion are kept, and the game goes on from the saved profile";
+
 enum class Verdict { Usable, Invalid, Failed };
 
 struct Attempt {
@@ -572,6 +576,7 @@ bool SqliteStore::hasKey(std::string_view key) const {
 }
 
 void SqliteStore::setInt(std::string_view key, std::int32_t value) {
+    remember(key);
     auto it = cache_.find(key);
     if (it == cache_.end()) {
         it = cache_.emplace(std::string(key), value).first;
@@ -582,6 +587,7 @@ void SqliteStore::setInt(std::string_view key, std::int32_t value) {
 }
 
 void SqliteStore::setString(std::string_view key, std::string_view value) {
+    remember(key);
     auto it = cache_.find(key);
     if (it == cache_.end()) {
         it = cache_.emplace(std::string(key), std::string(value)).first;
@@ -594,6 +600,7 @@ void SqliteStore::setString(std::string_view key, std::string_view value) {
 }
 
 void SqliteStore::deleteKey(std::string_view key) {
+    remember(key);
     if (const auto it = cache_.find(key); it != cache_.end()) cache_.erase(it);
     persist(key, nullptr);
 }
@@ -612,7 +619,10 @@ std::string SqliteStore::finishTransaction(bool keep) {
     std::string failure;
     if (keep) {
         const int rc = sqlite3_step(handles_->commit.get());
-        if (rc != SQLITE_DONE) failure = sqlite3_errmsg(db);
+        if (rc != SQLITE_DONE) {
+            failure = sqlite3_errmsg(db);
+            lastCode_ = sqlite3_extended_errcode(db);
+        }
         sqlite3_reset(handles_->commit.get());
         if (rc == SQLITE_DONE) return failure;
     }
@@ -624,14 +634,62 @@ std::string SqliteStore::finishTransaction(bool keep) {
     return failure;
 }
 
+void SqliteStore::remember(std::string_view key) {
+    for (std::size_t i = 0; i < savedCount_; ++i) {
+        if (saved_[i].key == key) return;
+    }
+    if (savedCount_ == saved_.size()) saved_.emplace_back();
+    Saved& slot = saved_[savedCount_++];
+    slot.key.assign(key);
+    const auto it = cache_.find(key);
+    slot.present = it != cache_.end();
+    if (!slot.present) return;
+    if (const auto* number = std::get_if<std::int32_t>(&it->second)) {
+        slot.isText = false;
+        slot.number = *number;
+    } else {
+        slot.isText = true;
+        slot.text.assign(std::get<std::string>(it->second));
+    }
+}
+
+void SqliteStore::undoUnit() {
+    for (std::size_t i = savedCount_; i-- > 0;) {
+        const Saved& slot = saved_[i];
+        auto it = cache_.find(slot.key);
+        if (!slot.present) {
+            if (it != cache_.end()) cache_.erase(it);
+            continue;
+        }
+        StoredValue value = slot.isText ? StoredValue(slot.text) : StoredValue(slot.number);
+        if (it == cache_.end()) {
+            cache_.emplace(slot.key, std::move(value));
+        } else {
+            it->second = std::move(value);
+        }
+    }
+    savedCount_ = 0;
+}
+
+void SqliteStore::unitFailed(int code) {
+    ++saveFailures_;
+    lastSaveFailure_ = saveFailureMessage(code);
+}
+
 void SqliteStore::endOccasion() {
     if (occasionDepth_ == 0 || --occasionDepth_ > 0) return;
-    occasionFailed_ = false;
-    if (!inTransaction_) return;  // an occasion that wrote nothing costs nothing
-    if (const std::string failure = finishTransaction(true); !failure.empty()) {
-        report("could not save the changes of one occasion of the game to " + path_ + ": " +
-               failure + "; they are kept for this run only");
+    bool lost = std::exchange(occasionFailed_, false);  // reported with the write that failed
+    if (inTransaction_) {
+        if (const std::string failure = finishTransaction(true); !failure.empty()) {
+            unitFailed(lastCode_);
+            report("could not save the changes of one occasion of the game to " + path_ + ": " +
+                   failure +
+                   "; none of them are kept, and the game goes on from the saved profile");
+            lost = true;
+        }
     }
+    if (lost) undoUnit();
+    savedCount_ = 0;
     if (logPages_ >= kLogPageBound) checkpoint();
 }
 
@@ -675,9 +733,9 @@ void SqliteStore::persist(std::string_view key, const StoredValue* value) {
             sqlite3_reset(handles_->begin.get());
             if (rc != SQLITE_DONE) {
                 occasionFailed_ = true;
+                unitFailed(sqlite3_extended_errcode(handles_->db.get()));
                 report("could not save the profile key '" + std::string(key) + "' to " + path_ +
-                       ": " + sqlite3_errmsg(handles_->db.get()) +
-                       "; it and the other changes of its occasion are kept for this run only");
+                       ": " + sqlite3_errmsg(handles_->db.get()) + "; " + kOccasionLost);
                 return;
             }
             inTransaction_ = true;
@@ -698,27 +756,43 @@ void SqliteStore::persist(std::string_view key, const StoredValue* value) {
     }
     const int rc = sqlite3_step(stmt);
     std::string failure;
+    const int code = rc == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(handles_->db.get());
     if (rc != SQLITE_DONE) failure = sqlite3_errmsg(handles_->db.get());
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    if (rc == SQLITE_DONE) return;
+    if (rc == SQLITE_DONE) {
+        if (occasionDepth_ == 0) savedCount_ = 0;
+        return;
+    }
 
+    unitFailed(code);
+    const std::string what =
+        value ? "could not save the profile key '" + std::string(key) + "' to " + path_ + ": "
+              : "could not delete the profile key '" + std::string(key) + "' from " + path_ + ": ";
     if (occasionDepth_ > 0) {
         occasionFailed_ = true;
         finishTransaction(false);
-        report(value ? "could not save the profile key '" + std::string(key) + "' to " + path_ +
-                           ": " + failure +
-                           "; it and the other changes of its occasion are kept for this run only"
-                     : "could not delete the profile key '" + std::string(key) + "' from " + path_ +
-                           ": " + failure +
-                           "; it is gone, and the other changes of its occasion are kept, for "
-                           "this run only");
+        report(what + failure + "; " + kOccasionLost);
         return;
     }
-    report(value ? "could not save the profile key '" + std::string(key) + "' to " + path_ + ": " +
-                       failure + "; its value is kept for this run only"
-                 : "could not delete the profile key '" + std::string(key) + "' from " + path_ +
-                       ": " + failure + "; it is gone for this run only");
+    // A lone write is a unit of its own: the key keeps what the file holds.
+    undoUnit();
+    report(what + failure + (value ? "; the key keeps its saved value" : "; the key is kept"));
+}
+
+std::string saveFailureMessage(int code) {
+    switch (code & 0xff) {
+        case SQLITE_FULL:
+            return "Could not save: the disk is full. Your last action was not kept.";
+        case SQLITE_IOERR:
+            return "Could not save: the disk reported an error. Your last action was not kept.";
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_CANTOPEN:
+            return "Could not save: the profile cannot be written. Your last action was not kept.";
+        default:
+            return "Could not save the profile. Your last action was not kept.";
+    }
 }
 
 std::vector<std::pair<std::string, StoredValue>> SqliteStore::entries() const {

@@ -467,7 +467,7 @@ TEST_F(SqliteStoreTest, AKilledGameLosesNoCompletedWrite) {
     }
 }
 
-TEST_F(SqliteStoreTest, AWriteThatCannotBeSavedIsReportedAndKeptForTheRun) {
+TEST_F(SqliteStoreTest, AWriteThatCannotBeSavedIsReportedAndTheKeyKeepsItsSavedValue) {
     const std::string big(256 * 1024, 'b');
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
@@ -483,13 +483,16 @@ TEST_F(SqliteStoreTest, AWriteThatCannotBeSavedIsReportedAndKeptForTheRun) {
         result.store->setErrorSink(
             [&](std::string_view message) { reports.append(message).push_back('\n'); });
         result.store->setInt("small", 1);
+        result.store->setString("big", "saved");
         const rlimit limit{64 * 1024, 64 * 1024};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
         result.store->setString("big", big);
-        const bool kept = result.store->getString("big") == big;
+        const bool undone = result.store->getString("big") == "saved" &&
+                            result.store->saveFailures() == 1 &&
+                            result.store->lastSaveFailure().starts_with("Could not save: ");
         result.store->setInt("after", 5);
         result.store.reset();
-        const std::string out = (kept ? "kept\n" : "lost\n") + reports;
+        const std::string out = (undone ? "undone\n" : "kept\n") + reports;
         if (::write(fds[1], out.data(), out.size()) != static_cast<ssize_t>(out.size())) {
             ::_exit(4);
         }
@@ -504,14 +507,14 @@ TEST_F(SqliteStoreTest, AWriteThatCannotBeSavedIsReportedAndKeptForTheRun) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
-    const std::string expected = "kept\ncould not save the profile key 'big' to " + path_ + ": ";
+    const std::string expected = "undone\ncould not save the profile key 'big' to " + path_ + ": ";
     EXPECT_EQ(out.rfind(expected, 0), 0u) << out;
-    EXPECT_NE(out.find("; its value is kept for this run only\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("; the key keeps its saved value\n"), std::string::npos) << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;  // only the one failed write
 
     auto store = openStore();
     ASSERT_TRUE(store);
-    EXPECT_FALSE(store->hasKey("big"));
+    EXPECT_EQ(store->getString("big"), "saved");
     EXPECT_EQ(store->getInt("small"), 1);
     EXPECT_EQ(store->getInt("after"), 5);
 }
