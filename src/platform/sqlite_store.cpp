@@ -103,13 +103,15 @@ bool makeParentFolders(const std::string& path, std::string& error) {
 }
 
 // The lock lives in its own file so that it keeps guarding the path while a damaged profile is
-// renamed aside and a fresh one is created in its place.
+// renamed aside and a fresh one is created in its place. A link put in its place is not followed:
+// the lock would land on whatever file it names.
 Fd lockProfile(const std::string& path, std::string& error) {
     const std::string lockPath = path + ".lock";
-    Fd fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    Fd fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!fd) {
         error = "could not open the lock file " + lockPath + " of the profile " + path + ": " +
-                errnoText(errno) + "; the profile was not opened";
+                (errno == ELOOP ? std::string("it is a symbolic link") : errnoText(errno)) +
+                "; the profile was not opened";
         return {};
     }
     while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
@@ -120,6 +122,45 @@ Fd lockProfile(const std::string& path, std::string& error) {
         } else {
             error = "could not lock the profile " + path + ": " + errnoText(errno) +
                     "; the profile was not opened";
+        }
+        return {};
+    }
+    return fd;
+}
+
+// The byte of the profile file that a running game locks, far from the bytes SQLite locks (from
+// 1 GiB on). The lock belongs to the file, not to the name it was opened by, so a second name of
+// the same file (a hard link) is refused as the same path is. An open file description's lock is
+// not dropped when SQLite closes a descriptor of its own on the file, as a process's lock would be.
+constexpr off_t kIdentityLockByte = off_t{1} << 40;
+
+// Locks the profile file itself for this game; an empty Fd with `error` set when another game
+// holds it or the lock cannot be taken.
+Fd lockIdentity(const std::string& path, std::string& error) {
+    Fd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+    bool writable = true;
+    if (!fd && (errno == EACCES || errno == EROFS)) {
+        // A file that cannot be written: a shared lock still keeps out a game that writes it.
+        fd = Fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        writable = false;
+    }
+    if (!fd) {
+        error = "could not open the profile " + path + " to lock it: " + errnoText(errno);
+        return {};
+    }
+    struct flock lock {};
+    lock.l_type = writable ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kIdentityLockByte;
+    lock.l_len = 1;
+    while (::fcntl(fd.get(), F_OFD_SETLK, &lock) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EACCES) {
+            error = "the profile " + path +
+                    " is in use by another running game (under this name or another name of the "
+                    "same file); close that game first";
+        } else {
+            error = "could not lock the profile " + path + ": " + errnoText(errno);
         }
         return {};
     }
@@ -188,16 +229,17 @@ enum class Verdict { Usable, Invalid, Failed };
 struct Attempt {
     Verdict verdict = Verdict::Failed;
     std::string reason;
+    Fd identity;  // the lock on the file itself; released after the connection has closed
     Db db;
     Stmt upsert;
     Stmt remove;
 };
 
 Attempt invalid(std::string reason) {
-    return {Verdict::Invalid, std::move(reason), {}, {}, {}};
+    return {Verdict::Invalid, std::move(reason), {}, {}, {}, {}};
 }
 Attempt failed(std::string reason) {
-    return {Verdict::Failed, std::move(reason), {}, {}, {}};
+    return {Verdict::Failed, std::move(reason), {}, {}, {}, {}};
 }
 
 // A damaged or foreign file reads as NOTADB or CORRUPT; anything else (no memory, I/O, a busy
@@ -219,7 +261,7 @@ Attempt inspectHeader(const std::string& path, bool& missing) {
     if (!fd) {
         if (errno == ENOENT) {
             missing = true;
-            return {Verdict::Usable, {}, {}, {}, {}};
+            return {Verdict::Usable, {}, {}, {}, {}, {}};
         }
         // SQLite names its log after the link's target; moving aside and the owner-only mode
         // would miss it, so the real path must be given.
@@ -233,7 +275,7 @@ Attempt inspectHeader(const std::string& path, bool& missing) {
     if (::fstat(fd.get(), &st) != 0) return failed("could not read the profile " + path);
     if (!S_ISREG(st.st_mode)) return failed("the profile " + path + " is not a regular file");
     // An empty main file may still have its pages in the write-ahead log; SQLite decides.
-    if (st.st_size == 0) return {Verdict::Usable, {}, {}, {}, {}};
+    if (st.st_size == 0) return {Verdict::Usable, {}, {}, {}, {}, {}};
     std::array<unsigned char, 100> header{};
     std::size_t got = 0;
     while (got < header.size()) {
@@ -252,7 +294,23 @@ Attempt inspectHeader(const std::string& path, bool& missing) {
     if (header[18] != 2 || header[19] != 2) {
         return invalid("it is a SQLite database that this game did not write");
     }
-    return {Verdict::Usable, {}, {}, {}, {}};
+    return {Verdict::Usable, {}, {}, {}, {}, {}};
+}
+
+// `path` with its folder given as the folder really is, every symbolic link of it followed; the
+// file's own name is kept. Empty, with errno set, when the folder cannot be resolved.
+std::string realFolderPath(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    char* resolved = ::realpath(folder.c_str(), nullptr);
+    if (resolved == nullptr) return {};
+    std::string out(resolved);
+    std::free(resolved);
+    if (out.back() != '/') out += '/';
+    return out + name;
 }
 
 bool makeOwnerOnly(const std::string& path) {
@@ -334,14 +392,25 @@ Attempt tryOpen(const std::string& path, Cache& cache) {
             return failed("could not create the profile " + path + ": " + errnoText(errno));
         }
     }
+    std::string lockError;
+    Fd identity = lockIdentity(path, lockError);
+    if (!identity) return failed(lockError);
     if (!makeOwnerOnly(path)) {
         return failed("could not make the profile " + path +
                       " readable by its owner only: " + errnoText(errno));
     }
 
+    // SQLite refuses a symbolic link anywhere in the name it is given, but only the file itself
+    // must not be one (its log would be named after the link's target): the folders are given to
+    // it as they really are, so that a profile under a linked folder (a home on another disk)
+    // opens.
+    const std::string real = realFolderPath(path);
+    if (real.empty()) {
+        return failed("could not find the folder of the profile " + path + ": " + errnoText(errno));
+    }
     sqlite3* raw = nullptr;
     const int openRc = sqlite3_open_v2(
-        path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+        real.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
         nullptr);
     Db db(raw);
     if (openRc != SQLITE_OK) {
@@ -442,7 +511,7 @@ Attempt tryOpen(const std::string& path, Cache& cache) {
     if (rc != SQLITE_DONE) return readFailure(db.get(), rc, path);
     all.reset();
 
-    Attempt result{Verdict::Usable, {}, std::move(db), {}, {}};
+    Attempt result{Verdict::Usable, {}, std::move(identity), std::move(db), {}, {}};
     result.upsert = prepare(result.db.get(),
                             "INSERT INTO prefs(key, kind, ival, sval) VALUES (?1, ?2, ?3, ?4) ON "
                             "CONFLICT(key) DO UPDATE SET kind = excluded.kind, ival = "
@@ -467,7 +536,8 @@ Attempt tryOpen(const std::string& path, Cache& cache) {
 }  // namespace
 
 struct SqliteStore::Handles {
-    Fd lock;  // released last, after the connection has closed
+    Fd lock;      // released last, after the connection has closed
+    Fd identity;  // the lock on the file itself, released after the connection too
     Db db;
     Stmt upsert;
     Stmt remove;
@@ -530,9 +600,10 @@ SqliteStore::OpenResult SqliteStore::open(const std::string& path) {
         return result;
     }
     sqlite3* db = attempt.db.get();
-    auto handles = std::make_unique<Handles>(Handles{
-        std::move(lock), std::move(attempt.db), std::move(attempt.upsert),
-        std::move(attempt.remove), std::move(begin), std::move(commit), std::move(rollback)});
+    auto handles = std::make_unique<Handles>(
+        Handles{std::move(lock), std::move(attempt.identity), std::move(attempt.db),
+                std::move(attempt.upsert), std::move(attempt.remove), std::move(begin),
+                std::move(commit), std::move(rollback)});
     result.store.reset(new SqliteStore(path, std::move(handles), std::move(cache)));
     sqlite3_wal_hook(db, &SqliteStore::onLogCommit, result.store.get());
     // A log left by a killed game is folded now, while nothing is being played.

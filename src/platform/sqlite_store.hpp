@@ -21,8 +21,9 @@ namespace sd {
 // save fails is undone in memory as well, so that memory always holds what the file holds and the
 // next unit starts from the saved values. The log is folded into the file only by maintain()
 // (the engine's scene loads), never in the middle of play, unless it grows past a bound. The store
-// holds an exclusive lock on the profile for its lifetime, so a second game on the same file is
-// refused. Owned by whoever runs the game (the app); used only on the main loop.
+// holds an exclusive lock on the profile for its lifetime, on its path and on the file itself, so a
+// second game on the same file is refused, by the same name or another (a hard link). Owned by
+// whoever runs the game (the app); used only on the main loop.
 class SqliteStore final : public PreferenceStore {
   public:
     struct OpenResult {
@@ -35,7 +36,8 @@ class SqliteStore final : public PreferenceStore {
 
     // Opens the profile at `path`, creating it and its folders (mode 0700) when missing. A file
     // that is not a valid profile is renamed to `path.corrupt-<UTC time>` with its WAL files, and a
-    // fresh profile starts at `path`; the result's notice says so. Never throws.
+    // fresh profile starts at `path`; the result's notice says so. The folders of `path` may pass
+    // through symbolic links; the file itself, and its lock file, must not be one. Never throws.
     [[nodiscard]] static OpenResult open(const std::string& path);
 
     ~SqliteStore() override;

@@ -387,6 +387,81 @@ TEST_F(SqliteStoreTest, ASecondOpenOfTheSameProfileIsRefused) {
     EXPECT_EQ(third->getInt("MoneyAmount"), 10);
 }
 
+TEST_F(SqliteStoreTest, FoldersThroughSymbolicLinksOpenButTheFileItselfMustNotBeALink) {
+    // A home on another disk: the profile's folders pass through a link.
+    fs::create_directories(dir_ + "/disk");
+    fs::create_directory_symlink(dir_ + "/disk", dir_ + "/home");
+    const std::string linked = dir_ + "/home/.local/share/profile.db";
+    {
+        auto result = SqliteStore::open(linked);
+        ASSERT_TRUE(result.store) << result.error;
+        result.store->setInt("MoneyAmount", 42);
+        // The same file by its real folder is the same profile, in use.
+        auto same = SqliteStore::open(dir_ + "/disk/.local/share/profile.db");
+        EXPECT_FALSE(same.store);
+        EXPECT_NE(same.error.find("is in use"), std::string::npos) << same.error;
+    }
+    {
+        auto result = SqliteStore::open(linked);
+        ASSERT_TRUE(result.store) << result.error;
+        EXPECT_EQ(result.store->getInt("MoneyAmount"), 42);
+        EXPECT_EQ(result.notice, "");
+    }
+    EXPECT_TRUE(fs::is_regular_file(dir_ + "/disk/.local/share/profile.db"));
+
+    // The file itself, or its lock file, as a link is refused, and what the link names is left
+    // alone.
+    writeFile(dir_ + "/target", "not a profile");
+    struct Case {
+        const char* what;
+        std::string link;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"the profile", path_, "is a symbolic link; give the path of the file itself"},
+        {"its lock file", path_ + ".lock", "it is a symbolic link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(path_);
+        fs::remove(path_ + ".lock");
+        fs::create_symlink(dir_ + "/target", c.link);
+        auto result = SqliteStore::open(path_);
+        EXPECT_FALSE(result.store);
+        EXPECT_NE(result.error.find(c.says), std::string::npos) << result.error;
+        EXPECT_EQ(readFile(dir_ + "/target"), "not a profile");
+        EXPECT_TRUE(movedAside().empty());
+    }
+}
+
+TEST_F(SqliteStoreTest, AHardLinkedSecondNameIsRefusedWhileTheFirstIsOpen) {
+    const std::string other = dir_ + "/other-name.db";
+    {
+        auto first = openStore();
+        ASSERT_TRUE(first);
+        first->setInt("MoneyAmount", 10);
+        ASSERT_EQ(::link(path_.c_str(), other.c_str()), 0);
+
+        auto second = SqliteStore::open(other);
+        EXPECT_FALSE(second.store);
+        EXPECT_NE(second.error.find("the profile " + other + " is in use by another running game"),
+                  std::string::npos)
+            << second.error;
+        // Another process is refused the same way.
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) ::_exit(SqliteStore::open(other).store ? 1 : 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        // The first game goes on writing after the refusals.
+        first->setInt("MoneyAmount", 11);
+    }
+    auto second = SqliteStore::open(other);
+    ASSERT_TRUE(second.store) << second.error;
+    EXPECT_EQ(second.store->getInt("MoneyAmount"), 11);
+}
+
 TEST_F(SqliteStoreTest, APathThatCannotHoldAProfileIsReported) {
     writeFile(dir_ + "/file", "x");
     fs::create_directory(dir_ + "/folder");
