@@ -103,13 +103,15 @@ bool makeParentFolders(const std::string& path, std::string& error) {
 }
 
 // The lock lives in its own file so that it keeps guarding the path while a damaged profile is
-// renamed aside and a fresh one is created in its place.
+// renamed aside and a fresh one is created in its place. A link put in its place is not followed:
+// the lock would land on whatever file it names.
 Fd lockProfile(const std::string& path, std::string& error) {
     const std::string lockPath = path + ".lock";
-    Fd fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    Fd fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!fd) {
         error = "could not open the lock file " + lockPath + " of the profile " + path + ": " +
-                errnoText(errno) + "; the profile was not opened";
+                (errno == ELOOP ? std::string("it is a symbolic link") : errnoText(errno)) +
+                "; the profile was not opened";
         return {};
     }
     while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
@@ -120,6 +122,45 @@ Fd lockProfile(const std::string& path, std::string& error) {
         } else {
             error = "could not lock the profile " + path + ": " + errnoText(errno) +
                     "; the profile was not opened";
+        }
+        return {};
+    }
+    return fd;
+}
+
+// The byte of the profile file that a running game locks, far from the bytes SQLite locks (from
+// 1 GiB on). The lock belongs to the file, not to the name it was opened by, so a second name of
+// the same file (a hard link) is refused as the same path is. An open file description's lock is
+// not dropped when SQLite closes a descriptor of its own on the file, as a process's lock would be.
+constexpr off_t kIdentityLockByte = off_t{1} << 40;
+
+// Locks the profile file itself for this game; an empty Fd with `error` set when another game
+// holds it or the lock cannot be taken.
+Fd lockIdentity(const std::string& path, std::string& error) {
+    Fd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+    bool writable = true;
+    if (!fd && (errno == EACCES || errno == EROFS)) {
+        // A file that cannot be written: a shared lock still keeps out a game that writes it.
+        fd = Fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        writable = false;
+    }
+    if (!fd) {
+        error = "could not open the profile " + path + " to lock it: " + errnoText(errno);
+        return {};
+    }
+    struct flock lock {};
+    lock.l_type = writable ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kIdentityLockByte;
+    lock.l_len = 1;
+    while (::fcntl(fd.get(), F_OFD_SETLK, &lock) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EACCES) {
+            error = "the profile " + path +
+                    " is in use by another running game (under this name or another name of the "
+                    "same file); close that game first";
+        } else {
+            error = "could not lock the profile " + path + ": " + errnoText(errno);
         }
         return {};
     }
@@ -179,21 +220,26 @@ std::string moveAside(const std::string& path, std::string& error) {
     return target;
 }
 
+// What a report adds when a write of an occasion fails.
+constexpr const char* kOccasionLost =
+    "none of the changes of its occasion are kept, and the game goes on from the saved profile";
+
 enum class Verdict { Usable, Invalid, Failed };
 
 struct Attempt {
     Verdict verdict = Verdict::Failed;
     std::string reason;
+    Fd identity;  // the lock on the file itself; released after the connection has closed
     Db db;
     Stmt upsert;
     Stmt remove;
 };
 
 Attempt invalid(std::string reason) {
-    return {Verdict::Invalid, std::move(reason), {}, {}, {}};
+    return {Verdict::Invalid, std::move(reason), {}, {}, {}, {}};
 }
 Attempt failed(std::string reason) {
-    return {Verdict::Failed, std::move(reason), {}, {}, {}};
+    return {Verdict::Failed, std::move(reason), {}, {}, {}, {}};
 }
 
 // A damaged or foreign file reads as NOTADB or CORRUPT; anything else (no memory, I/O, a busy
@@ -215,7 +261,7 @@ Attempt inspectHeader(const std::string& path, bool& missing) {
     if (!fd) {
         if (errno == ENOENT) {
             missing = true;
-            return {Verdict::Usable, {}, {}, {}, {}};
+            return {Verdict::Usable, {}, {}, {}, {}, {}};
         }
         // SQLite names its log after the link's target; moving aside and the owner-only mode
         // would miss it, so the real path must be given.
@@ -229,7 +275,7 @@ Attempt inspectHeader(const std::string& path, bool& missing) {
     if (::fstat(fd.get(), &st) != 0) return failed("could not read the profile " + path);
     if (!S_ISREG(st.st_mode)) return failed("the profile " + path + " is not a regular file");
     // An empty main file may still have its pages in the write-ahead log; SQLite decides.
-    if (st.st_size == 0) return {Verdict::Usable, {}, {}, {}, {}};
+    if (st.st_size == 0) return {Verdict::Usable, {}, {}, {}, {}, {}};
     std::array<unsigned char, 100> header{};
     std::size_t got = 0;
     while (got < header.size()) {
@@ -248,7 +294,23 @@ Attempt inspectHeader(const std::string& path, bool& missing) {
     if (header[18] != 2 || header[19] != 2) {
         return invalid("it is a SQLite database that this game did not write");
     }
-    return {Verdict::Usable, {}, {}, {}, {}};
+    return {Verdict::Usable, {}, {}, {}, {}, {}};
+}
+
+// `path` with its folder given as the folder really is, every symbolic link of it followed; the
+// file's own name is kept. Empty, with errno set, when the folder cannot be resolved.
+std::string realFolderPath(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    char* resolved = ::realpath(folder.c_str(), nullptr);
+    if (resolved == nullptr) return {};
+    std::string out(resolved);
+    std::free(resolved);
+    if (out.back() != '/') out += '/';
+    return out + name;
 }
 
 bool makeOwnerOnly(const std::string& path) {
@@ -330,14 +392,25 @@ Attempt tryOpen(const std::string& path, Cache& cache) {
             return failed("could not create the profile " + path + ": " + errnoText(errno));
         }
     }
+    std::string lockError;
+    Fd identity = lockIdentity(path, lockError);
+    if (!identity) return failed(lockError);
     if (!makeOwnerOnly(path)) {
         return failed("could not make the profile " + path +
                       " readable by its owner only: " + errnoText(errno));
     }
 
+    // SQLite refuses a symbolic link anywhere in the name it is given, but only the file itself
+    // must not be one (its log would be named after the link's target): the folders are given to
+    // it as they really are, so that a profile under a linked folder (a home on another disk)
+    // opens.
+    const std::string real = realFolderPath(path);
+    if (real.empty()) {
+        return failed("could not find the folder of the profile " + path + ": " + errnoText(errno));
+    }
     sqlite3* raw = nullptr;
     const int openRc = sqlite3_open_v2(
-        path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+        real.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
         nullptr);
     Db db(raw);
     if (openRc != SQLITE_OK) {
@@ -438,7 +511,7 @@ Attempt tryOpen(const std::string& path, Cache& cache) {
     if (rc != SQLITE_DONE) return readFailure(db.get(), rc, path);
     all.reset();
 
-    Attempt result{Verdict::Usable, {}, std::move(db), {}, {}};
+    Attempt result{Verdict::Usable, {}, std::move(identity), std::move(db), {}, {}};
     result.upsert = prepare(result.db.get(),
                             "INSERT INTO prefs(key, kind, ival, sval) VALUES (?1, ?2, ?3, ?4) ON "
                             "CONFLICT(key) DO UPDATE SET kind = excluded.kind, ival = "
@@ -463,7 +536,8 @@ Attempt tryOpen(const std::string& path, Cache& cache) {
 }  // namespace
 
 struct SqliteStore::Handles {
-    Fd lock;  // released last, after the connection has closed
+    Fd lock;      // released last, after the connection has closed
+    Fd identity;  // the lock on the file itself, released after the connection too
     Db db;
     Stmt upsert;
     Stmt remove;
@@ -526,9 +600,10 @@ SqliteStore::OpenResult SqliteStore::open(const std::string& path) {
         return result;
     }
     sqlite3* db = attempt.db.get();
-    auto handles = std::make_unique<Handles>(Handles{
-        std::move(lock), std::move(attempt.db), std::move(attempt.upsert),
-        std::move(attempt.remove), std::move(begin), std::move(commit), std::move(rollback)});
+    auto handles = std::make_unique<Handles>(
+        Handles{std::move(lock), std::move(attempt.identity), std::move(attempt.db),
+                std::move(attempt.upsert), std::move(attempt.remove), std::move(begin),
+                std::move(commit), std::move(rollback)});
     result.store.reset(new SqliteStore(path, std::move(handles), std::move(cache)));
     sqlite3_wal_hook(db, &SqliteStore::onLogCommit, result.store.get());
     // A log left by a killed game is folded now, while nothing is being played.
@@ -572,6 +647,7 @@ bool SqliteStore::hasKey(std::string_view key) const {
 }
 
 void SqliteStore::setInt(std::string_view key, std::int32_t value) {
+    remember(key);
     auto it = cache_.find(key);
     if (it == cache_.end()) {
         it = cache_.emplace(std::string(key), value).first;
@@ -582,6 +658,7 @@ void SqliteStore::setInt(std::string_view key, std::int32_t value) {
 }
 
 void SqliteStore::setString(std::string_view key, std::string_view value) {
+    remember(key);
     auto it = cache_.find(key);
     if (it == cache_.end()) {
         it = cache_.emplace(std::string(key), std::string(value)).first;
@@ -594,6 +671,7 @@ void SqliteStore::setString(std::string_view key, std::string_view value) {
 }
 
 void SqliteStore::deleteKey(std::string_view key) {
+    remember(key);
     if (const auto it = cache_.find(key); it != cache_.end()) cache_.erase(it);
     persist(key, nullptr);
 }
@@ -612,7 +690,10 @@ std::string SqliteStore::finishTransaction(bool keep) {
     std::string failure;
     if (keep) {
         const int rc = sqlite3_step(handles_->commit.get());
-        if (rc != SQLITE_DONE) failure = sqlite3_errmsg(db);
+        if (rc != SQLITE_DONE) {
+            failure = sqlite3_errmsg(db);
+            lastCode_ = sqlite3_extended_errcode(db);
+        }
         sqlite3_reset(handles_->commit.get());
         if (rc == SQLITE_DONE) return failure;
     }
@@ -624,14 +705,62 @@ std::string SqliteStore::finishTransaction(bool keep) {
     return failure;
 }
 
+void SqliteStore::remember(std::string_view key) {
+    for (std::size_t i = 0; i < savedCount_; ++i) {
+        if (saved_[i].key == key) return;
+    }
+    if (savedCount_ == saved_.size()) saved_.emplace_back();
+    Saved& slot = saved_[savedCount_++];
+    slot.key.assign(key);
+    const auto it = cache_.find(key);
+    slot.present = it != cache_.end();
+    if (!slot.present) return;
+    if (const auto* number = std::get_if<std::int32_t>(&it->second)) {
+        slot.isText = false;
+        slot.number = *number;
+    } else {
+        slot.isText = true;
+        slot.text.assign(std::get<std::string>(it->second));
+    }
+}
+
+void SqliteStore::undoUnit() {
+    for (std::size_t i = savedCount_; i-- > 0;) {
+        const Saved& slot = saved_[i];
+        auto it = cache_.find(slot.key);
+        if (!slot.present) {
+            if (it != cache_.end()) cache_.erase(it);
+            continue;
+        }
+        StoredValue value = slot.isText ? StoredValue(slot.text) : StoredValue(slot.number);
+        if (it == cache_.end()) {
+            cache_.emplace(slot.key, std::move(value));
+        } else {
+            it->second = std::move(value);
+        }
+    }
+    savedCount_ = 0;
+}
+
+void SqliteStore::unitFailed(int code) {
+    ++saveFailures_;
+    lastSaveFailure_ = saveFailureMessage(code);
+}
+
 void SqliteStore::endOccasion() {
     if (occasionDepth_ == 0 || --occasionDepth_ > 0) return;
-    occasionFailed_ = false;
-    if (!inTransaction_) return;  // an occasion that wrote nothing costs nothing
-    if (const std::string failure = finishTransaction(true); !failure.empty()) {
-        report("could not save the changes of one occasion of the game to " + path_ + ": " +
-               failure + "; they are kept for this run only");
+    bool lost = std::exchange(occasionFailed_, false);  // reported with the write that failed
+    if (inTransaction_) {
+        if (const std::string failure = finishTransaction(true); !failure.empty()) {
+            unitFailed(lastCode_);
+            report("could not save the changes of one occasion of the game to " + path_ + ": " +
+                   failure +
+                   "; none of them are kept, and the game goes on from the saved profile");
+            lost = true;
+        }
     }
+    if (lost) undoUnit();
+    savedCount_ = 0;
     if (logPages_ >= kLogPageBound) checkpoint();
 }
 
@@ -675,9 +804,9 @@ void SqliteStore::persist(std::string_view key, const StoredValue* value) {
             sqlite3_reset(handles_->begin.get());
             if (rc != SQLITE_DONE) {
                 occasionFailed_ = true;
+                unitFailed(sqlite3_extended_errcode(handles_->db.get()));
                 report("could not save the profile key '" + std::string(key) + "' to " + path_ +
-                       ": " + sqlite3_errmsg(handles_->db.get()) +
-                       "; it and the other changes of its occasion are kept for this run only");
+                       ": " + sqlite3_errmsg(handles_->db.get()) + "; " + kOccasionLost);
                 return;
             }
             inTransaction_ = true;
@@ -698,27 +827,43 @@ void SqliteStore::persist(std::string_view key, const StoredValue* value) {
     }
     const int rc = sqlite3_step(stmt);
     std::string failure;
+    const int code = rc == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(handles_->db.get());
     if (rc != SQLITE_DONE) failure = sqlite3_errmsg(handles_->db.get());
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    if (rc == SQLITE_DONE) return;
+    if (rc == SQLITE_DONE) {
+        if (occasionDepth_ == 0) savedCount_ = 0;
+        return;
+    }
 
+    unitFailed(code);
+    const std::string what =
+        value ? "could not save the profile key '" + std::string(key) + "' to " + path_ + ": "
+              : "could not delete the profile key '" + std::string(key) + "' from " + path_ + ": ";
     if (occasionDepth_ > 0) {
         occasionFailed_ = true;
         finishTransaction(false);
-        report(value ? "could not save the profile key '" + std::string(key) + "' to " + path_ +
-                           ": " + failure +
-                           "; it and the other changes of its occasion are kept for this run only"
-                     : "could not delete the profile key '" + std::string(key) + "' from " + path_ +
-                           ": " + failure +
-                           "; it is gone, and the other changes of its occasion are kept, for "
-                           "this run only");
+        report(what + failure + "; " + kOccasionLost);
         return;
     }
-    report(value ? "could not save the profile key '" + std::string(key) + "' to " + path_ + ": " +
-                       failure + "; its value is kept for this run only"
-                 : "could not delete the profile key '" + std::string(key) + "' from " + path_ +
-                       ": " + failure + "; it is gone for this run only");
+    // A lone write is a unit of its own: the key keeps what the file holds.
+    undoUnit();
+    report(what + failure + (value ? "; the key keeps its saved value" : "; the key is kept"));
+}
+
+std::string saveFailureMessage(int code) {
+    switch (code & 0xff) {
+        case SQLITE_FULL:
+            return "Could not save: the disk is full. Your last action was not kept.";
+        case SQLITE_IOERR:
+            return "Could not save: the disk reported an error. Your last action was not kept.";
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_CANTOPEN:
+            return "Could not save: the profile cannot be written. Your last action was not kept.";
+        default:
+            return "Could not save the profile. Your last action was not kept.";
+    }
 }
 
 std::vector<std::pair<std::string, StoredValue>> SqliteStore::entries() const {

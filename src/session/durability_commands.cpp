@@ -52,6 +52,10 @@ class WatchedStore final : public PreferenceStore {
         if (depth_ > 0 && --depth_ == 0) unitDone();
     }
     void maintain() override { inner_->maintain(); }
+    [[nodiscard]] std::uint64_t saveFailures() const override { return inner_->saveFailures(); }
+    [[nodiscard]] std::string_view lastSaveFailure() const override {
+        return inner_->lastSaveFailure();
+    }
 
     // The write that ends the process: the `n`-th from now (0: none).
     void killAfter(std::int64_t n) { killAt_ = n; }

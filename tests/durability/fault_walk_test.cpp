@@ -1,0 +1,212 @@
+// The profile under disk faults: every write, sync and truncate of a purchase flow is made to fail
+// in turn, as a full disk and as a failing disk, and the file left behind must hold each occasion
+// whole or not at all, with nothing completed lost.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "durability_fixture.hpp"
+#include "fault_vfs.hpp"
+#include "platform/sqlite_store.hpp"
+
+namespace sd {
+namespace {
+
+using durability::FaultPlan;
+using durability::TempFolder;
+
+constexpr std::int32_t kStartMoney = 1000;
+constexpr std::int32_t kStartKeys = 3;
+constexpr std::int32_t kChestMoney = 100;
+
+struct Car {
+    const char* key;
+    std::int32_t price;
+};
+constexpr Car kCars[] = {
+    {"IsCar2Sold", 300}, {"IsCar3Sold", 250}, {"IsCar4Sold", 200}, {"IsCar5Sold", 150}};
+
+// One occasion of play, as the menu makes it: it reads the balances it needs and writes the
+// result. Run on the profile and, when the profile saved it, on a model of what must be saved.
+using Occasion = std::function<void(PreferenceStore&)>;
+
+Occasion buy(const Car& car) {
+    return [&car](PreferenceStore& s) {
+        s.setInt("MoneyAmount", s.getInt("MoneyAmount") - car.price);
+        s.setInt(car.key, 1);
+    };
+}
+
+void openChest(PreferenceStore& s) {
+    s.setInt("KeyAmount", s.getInt("KeyAmount") - 1);
+    s.setInt("MoneyAmount", s.getInt("MoneyAmount") + kChestMoney);
+    s.setInt("ChestsOpened", s.getInt("ChestsOpened") + 1);
+}
+
+// A daily gift, with a text long enough to span pages, so that one commit is several writes.
+void claimGift(PreferenceStore& s) {
+    const std::int32_t n = s.getInt("LastGiftNum") + 1;
+    s.setInt("LastGiftNum", n);
+    s.setString("LastGiftDate", "2026-01-0" + std::to_string(n));
+    s.setString("GiftNote", std::string(9000, static_cast<char>('a' + n)));
+    s.setInt("KeyAmount", s.getInt("KeyAmount") + 1);
+}
+
+const std::vector<Occasion>& purchaseFlow() {
+    static const std::vector<Occasion> flow = {
+        buy(kCars[0]), openChest, buy(kCars[1]), claimGift,
+        buy(kCars[2]), claimGift, openChest,     buy(kCars[3]),
+    };
+    return flow;
+}
+
+// What the walk found over all its runs.
+struct Tally {
+    int positions = 0;
+    int failedOccasions = 0;
+    int halfOccasions = 0;  // a file whose balances do not match what it owns
+    int lostOccasions = 0;  // an occasion the profile said it saved, missing from the file
+};
+
+// The profile's pairs of writes, checked on what a file holds: money spent always has its car,
+// every chest its key and its money, every gift its key, date and note.
+int unmatchedPairs(const SqliteStore& s) {
+    int bad = 0;
+    std::int32_t spent = 0;
+    for (const Car& car : kCars) {
+        if (s.hasKey(car.key)) spent += car.price;
+    }
+    const std::int32_t chests = s.getInt("ChestsOpened");
+    const std::int32_t gifts = s.getInt("LastGiftNum");
+    if (s.getInt("MoneyAmount") != kStartMoney - spent + chests * kChestMoney) ++bad;
+    if (s.getInt("KeyAmount") != kStartKeys - chests + gifts) ++bad;
+    if (gifts > 0 &&
+        (s.getString("LastGiftDate") != "2026-01-0" + std::to_string(gifts) ||
+         s.getString("GiftNote") != std::string(9000, static_cast<char>('a' + gifts)))) {
+        ++bad;
+    }
+    return bad;
+}
+
+class FaultWalkTest : public ::testing::Test {
+  protected:
+    void SetUp() override { durability::installFaultVfs(); }
+    void TearDown() override { durability::disarmFaults(); }
+
+    void freshProfile() {
+        std::filesystem::remove_all(folder.path());
+        std::filesystem::create_directories(folder.path());
+        auto opened = SqliteStore::open(path);
+        ASSERT_TRUE(opened.store) << opened.error;
+        opened.store->setInt("MoneyAmount", kStartMoney);
+        opened.store->setInt("KeyAmount", kStartKeys);
+    }
+
+    // Runs the flow with `plan` armed: opens the profile, plays every occasion, closes it. Checks
+    // after each occasion that memory holds what was saved, then that the reopened file holds
+    // exactly the occasions the profile reported saved.
+    void runOnce(const FaultPlan& plan, Tally& tally) {
+        freshProfile();
+        MemoryStore model;
+        model.setInt("MoneyAmount", kStartMoney);
+        model.setInt("KeyAmount", kStartKeys);
+        std::vector<bool> saved;
+        durability::armFaults(plan);
+        {
+            auto opened = SqliteStore::open(path);
+            if (opened.store) {
+                SqliteStore& store = *opened.store;
+                store.setErrorSink([](std::string_view) {});
+                for (const Occasion& occasion : purchaseFlow()) {
+                    const std::uint64_t before = store.saveFailures();
+                    {
+                        StoreOccasion unit(store);
+                        occasion(store);
+                    }
+                    const bool ok = store.saveFailures() == before;
+                    saved.push_back(ok);
+                    if (ok) {
+                        occasion(model);
+                    } else {
+                        ++tally.failedOccasions;
+                        EXPECT_EQ(store.lastSaveFailure(),
+                                  plan.error == FaultPlan::Error::DiskFull
+                                      ? "Could not save: the disk is full. Your last action was "
+                                        "not kept."
+                                      : "Could not save: the disk reported an error. Your last "
+                                        "action was not kept.");
+                    }
+                    // The next occasion starts from the saved values.
+                    ASSERT_EQ(store.entries(), model.entries())
+                        << "after occasion " << saved.size();
+                }
+            }
+        }
+        durability::disarmFaults();
+
+        auto reopened = SqliteStore::open(path);
+        ASSERT_TRUE(reopened.store) << reopened.error;
+        EXPECT_EQ(durability::integrityCheck(path), "ok");
+        tally.halfOccasions += unmatchedPairs(*reopened.store);
+        // Every occasion reported saved is there, and no other.
+        if (reopened.store->entries() != model.entries()) {
+            int lost = 0;
+            for (const auto& [key, value] : model.entries()) {
+                const auto all = reopened.store->entries();
+                bool found = false;
+                for (const auto& [k, v] : all) found = found || (k == key && v == value);
+                if (!found) ++lost;
+            }
+            tally.lostOccasions += lost > 0 ? lost : 1;
+            ADD_FAILURE() << "the file does not hold what the profile reported saved";
+        }
+    }
+
+    TempFolder folder{"stuntdrive-faults"};
+    std::string path = folder.file("profile.db");
+};
+
+TEST_F(FaultWalkTest, EveryFailedWriteSyncOrTruncateLeavesWholeOccasionsOnly) {
+    // A run without faults counts the calls the flow makes.
+    Tally dry;
+    runOnce(FaultPlan{}, dry);
+    const std::int64_t calls = durability::faultCallsSeen();
+    ASSERT_GT(calls, static_cast<std::int64_t>(purchaseFlow().size()));
+    ASSERT_EQ(dry.failedOccasions, 0);
+
+    struct Mode {
+        const char* name;
+        FaultPlan::Error error;
+        FaultPlan::Spread spread;
+    };
+    const Mode modes[] = {
+        {"disk full once", FaultPlan::Error::DiskFull, FaultPlan::Spread::Once},
+        {"I/O error once", FaultPlan::Error::IoError, FaultPlan::Spread::Once},
+        {"disk full from then on", FaultPlan::Error::DiskFull, FaultPlan::Spread::FromThenOn},
+        {"I/O error from then on", FaultPlan::Error::IoError, FaultPlan::Spread::FromThenOn},
+    };
+    Tally tally;
+    for (const Mode& mode : modes) {
+        for (std::int64_t n = 1; n <= calls; ++n) {
+            SCOPED_TRACE(std::string(mode.name) + " at call " + std::to_string(n));
+            runOnce(FaultPlan{n, mode.error, mode.spread}, tally);
+            ASSERT_GE(durability::faultsInjected(), 1);
+            ++tally.positions;
+            if (HasFatalFailure()) return;
+        }
+    }
+    std::printf(
+        "fault walk: %d positions tried (%lld calls x %zu modes), %d occasions failed, %d half "
+        "occasions, %d completed occasions lost\n",
+        tally.positions, static_cast<long long>(calls), std::size(modes), tally.failedOccasions,
+        tally.halfOccasions, tally.lostOccasions);
+    EXPECT_EQ(tally.halfOccasions, 0);
+    EXPECT_EQ(tally.lostOccasions, 0);
+    EXPECT_GT(tally.failedOccasions, 0);
+}
+
+}  // namespace
+}  // namespace sd
