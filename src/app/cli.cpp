@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 
+#include "app/profile_text.hpp"
 #include "platform/culture.hpp"
 #include "platform/number_format.hpp"
 #include "platform/sqlite_store.hpp"
@@ -104,7 +105,7 @@ int runScripts(const Options& o, std::ostream& out, std::ostream& err) {
 int profileShow(AppProfile& profile, std::ostream& out, std::ostream& err) {
     const auto entries = profile.entries();
     if (entries.empty()) err << "stuntdrive: the profile " << profile.path() << " holds no keys\n";
-    for (const auto& [key, value] : entries) out << key << ' ' << describeValue(value) << '\n';
+    for (const auto& [key, value] : entries) out << shownEntry(key, value) << '\n';
     return 0;
 }
 
@@ -123,6 +124,10 @@ int profileGet(AppProfile& profile, const std::string& key, std::ostream& out, s
 }
 
 int profileSet(AppProfile& profile, const Options& o, std::ostream& err) {
+    if (const auto why = unwritableKeyReason(o.key)) {
+        err << "stuntdrive profile set: " << *why << "; nothing was written\n";
+        return kUsageError;
+    }
     if (o.type == "int") {
         const auto n = parseInteger(o.value);
         if (!n || *n < INT32_MIN || *n > INT32_MAX) {
