@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <optional>
 
 namespace sd {
 
@@ -233,13 +234,59 @@ struct Attempt {
     Db db;
     Stmt upsert;
     Stmt remove;
+    // The keys that could still be read from a damaged profile of ours, to be carried into the
+    // fresh one; none for a file that is not a profile of ours.
+    std::optional<StoredValues> salvaged;
 };
 
 Attempt invalid(std::string reason) {
-    return {Verdict::Invalid, std::move(reason), {}, {}, {}, {}};
+    return {Verdict::Invalid, std::move(reason), {}, {}, {}, {}, {}};
 }
 Attempt failed(std::string reason) {
-    return {Verdict::Failed, std::move(reason), {}, {}, {}, {}};
+    return {Verdict::Failed, std::move(reason), {}, {}, {}, {}, {}};
+}
+
+enum class Row { Usable, OutOfRange, NoKind };
+
+// One row of the prefs table as the store keeps it; says what is wrong with a row that is not.
+Row readRow(sqlite3_stmt* stmt, std::string& key, StoredValue& value) {
+    const auto* keyText = static_cast<const char*>(sqlite3_column_blob(stmt, 0));
+    key.assign(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+    const int kind = sqlite3_column_int(stmt, 1);
+    if (kind == kIntKind && sqlite3_column_type(stmt, 2) == SQLITE_INTEGER) {
+        const std::int64_t number = sqlite3_column_int64(stmt, 2);
+        if (number < INT32_MIN || number > INT32_MAX) return Row::OutOfRange;
+        value = static_cast<std::int32_t>(number);
+        return Row::Usable;
+    }
+    if (kind == kTextKind && sqlite3_column_type(stmt, 3) == SQLITE_TEXT) {
+        const auto* text = static_cast<const char*>(sqlite3_column_blob(stmt, 3));
+        value =
+            std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 3)));
+        return Row::Usable;
+    }
+    return Row::NoKind;
+}
+
+// A profile of ours that is damaged: every key that can still be read is kept for the fresh
+// profile, read from the first key on until the damage and from the last key back to it. Rows that
+// hold no value the store knows are left behind.
+Attempt damaged(sqlite3* db, std::string reason) {
+    Attempt result = invalid(std::move(reason));
+    StoredValues keys;
+    std::string key;
+    StoredValue value;
+    for (const char* sql : {"SELECT key, kind, ival, sval FROM prefs ORDER BY key",
+                            "SELECT key, kind, ival, sval FROM prefs ORDER BY key DESC"}) {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) continue;
+        Stmt rows(raw);
+        while (sqlite3_step(rows.get()) == SQLITE_ROW) {
+            if (readRow(rows.get(), key, value) == Row::Usable) keys.emplace(key, value);
+        }
+    }
+    result.salvaged = std::move(keys);
+    return result;
 }
 
 // A damaged or foreign file reads as NOTADB or CORRUPT; anything else (no memory, I/O, a busy
@@ -261,7 +308,7 @@ Attempt inspectHeader(const std::string& path, bool& missing) {
     if (!fd) {
         if (errno == ENOENT) {
             missing = true;
-            return {Verdict::Usable, {}, {}, {}, {}, {}};
+            return {Verdict::Usable, {}, {}, {}, {}, {}, {}};
         }
         // SQLite names its log after the link's target; moving aside and the owner-only mode
         // would miss it, so the real path must be given.
@@ -275,7 +322,7 @@ Attempt inspectHeader(const std::string& path, bool& missing) {
     if (::fstat(fd.get(), &st) != 0) return failed("could not read the profile " + path);
     if (!S_ISREG(st.st_mode)) return failed("the profile " + path + " is not a regular file");
     // An empty main file may still have its pages in the write-ahead log; SQLite decides.
-    if (st.st_size == 0) return {Verdict::Usable, {}, {}, {}, {}, {}};
+    if (st.st_size == 0) return {Verdict::Usable, {}, {}, {}, {}, {}, {}};
     std::array<unsigned char, 100> header{};
     std::size_t got = 0;
     while (got < header.size()) {
@@ -294,7 +341,7 @@ Attempt inspectHeader(const std::string& path, bool& missing) {
     if (header[18] != 2 || header[19] != 2) {
         return invalid("it is a SQLite database that this game did not write");
     }
-    return {Verdict::Usable, {}, {}, {}, {}, {}};
+    return {Verdict::Usable, {}, {}, {}, {}, {}, {}};
 }
 
 // `path` with its folder given as the folder really is, every symbolic link of it followed; the
@@ -474,7 +521,7 @@ Attempt tryOpen(const std::string& path, Cache& cache) {
         if (rc != SQLITE_ROW) return readFailure(db.get(), rc, path);
         const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
         if (first == nullptr || std::string_view(first) != "ok") {
-            return invalid("it failed its consistency check: " + oneLine(first));
+            return damaged(db.get(), "it failed its consistency check: " + oneLine(first));
         }
     }
 
@@ -488,30 +535,30 @@ Attempt tryOpen(const std::string& path, Cache& cache) {
     Stmt all = prepare(db.get(), "SELECT key, kind, ival, sval FROM prefs ORDER BY key");
     if (!all) return readFailure(db.get(), sqlite3_errcode(db.get()), path);
     int rc = SQLITE_ROW;
+    std::string key;
+    StoredValue value;
     while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
-        const auto* keyText = static_cast<const char*>(sqlite3_column_blob(all.get(), 0));
-        std::string key(keyText ? keyText : "",
-                        static_cast<std::size_t>(sqlite3_column_bytes(all.get(), 0)));
-        const int kind = sqlite3_column_int(all.get(), 1);
-        if (kind == kIntKind && sqlite3_column_type(all.get(), 2) == SQLITE_INTEGER) {
-            const std::int64_t value = sqlite3_column_int64(all.get(), 2);
-            if (value < INT32_MIN || value > INT32_MAX) {
-                return invalid("its key '" + key + "' holds an integer out of range");
-            }
-            cache.emplace(std::move(key), static_cast<std::int32_t>(value));
-        } else if (kind == kTextKind && sqlite3_column_type(all.get(), 3) == SQLITE_TEXT) {
-            const auto* text = static_cast<const char*>(sqlite3_column_blob(all.get(), 3));
-            cache.emplace(std::move(key),
-                          std::string(text ? text : "", static_cast<std::size_t>(
-                                                            sqlite3_column_bytes(all.get(), 3))));
-        } else {
-            return invalid("its key '" + key + "' holds a value of no known kind");
+        switch (readRow(all.get(), key, value)) {
+            case Row::Usable:
+                cache.emplace(key, std::move(value));
+                break;
+            case Row::OutOfRange:
+                all.reset();
+                return damaged(db.get(), "its key '" + key + "' holds an integer out of range");
+            case Row::NoKind:
+                all.reset();
+                return damaged(db.get(), "its key '" + key + "' holds a value of no known kind");
         }
     }
-    if (rc != SQLITE_DONE) return readFailure(db.get(), rc, path);
+    if (rc != SQLITE_DONE) {
+        Attempt result = readFailure(db.get(), rc, path);
+        all.reset();
+        if (result.verdict == Verdict::Invalid) return damaged(db.get(), std::move(result.reason));
+        return result;
+    }
     all.reset();
 
-    Attempt result{Verdict::Usable, {}, std::move(identity), std::move(db), {}, {}};
+    Attempt result{Verdict::Usable, {}, std::move(identity), std::move(db), {}, {}, {}};
     result.upsert = prepare(result.db.get(),
                             "INSERT INTO prefs(key, kind, ival, sval) VALUES (?1, ?2, ?3, ?4) ON "
                             "CONFLICT(key) DO UPDATE SET kind = excluded.kind, ival = "
@@ -531,6 +578,40 @@ Attempt tryOpen(const std::string& path, Cache& cache) {
         }
     }
     return result;
+}
+
+// Writes the keys read from a damaged profile into the fresh one, in one transaction, and into
+// its cache; says for the player's notice how many were kept.
+std::string carryOver(sqlite3* db, sqlite3_stmt* upsert, const StoredValues& keys,
+                      StoredValues& cache) {
+    if (keys.empty()) return ": none of its keys could still be read";
+    const std::string count =
+        keys.size() == 1 ? "the 1 key" : "the " + std::to_string(keys.size()) + " keys";
+    bool ok = exec(db, "BEGIN IMMEDIATE");
+    for (auto it = keys.begin(); ok && it != keys.end(); ++it) {
+        bindText(upsert, 1, it->first);
+        if (const auto* number = std::get_if<std::int32_t>(&it->second)) {
+            sqlite3_bind_int(upsert, 2, kIntKind);
+            sqlite3_bind_int(upsert, 3, *number);
+            sqlite3_bind_null(upsert, 4);
+        } else {
+            sqlite3_bind_int(upsert, 2, kTextKind);
+            sqlite3_bind_null(upsert, 3);
+            bindText(upsert, 4, std::get<std::string>(it->second));
+        }
+        ok = sqlite3_step(upsert) == SQLITE_DONE;
+        sqlite3_reset(upsert);
+        sqlite3_clear_bindings(upsert);
+    }
+    if (ok) ok = exec(db, "COMMIT");
+    if (!ok) {
+        const std::string why = sqlite3_errmsg(db);
+        if (sqlite3_get_autocommit(db) == 0) exec(db, "ROLLBACK");
+        return " empty: " + count + " that could still be read could not be written to it (" + why +
+               ")";
+    }
+    cache = keys;
+    return " with " + count + " that could still be read from it";
 }
 
 }  // namespace
@@ -564,6 +645,7 @@ SqliteStore::OpenResult SqliteStore::open(const std::string& path) {
     Attempt attempt = tryOpen(path, cache);
     if (attempt.verdict == Verdict::Invalid) {
         const std::string reason = std::move(attempt.reason);
+        const std::optional<StoredValues> salvaged = std::move(attempt.salvaged);
         attempt.db.reset();  // closed without a checkpoint: the file keeps its bytes
         std::string moveError;
         const std::string kept = moveAside(path, moveError);
@@ -576,6 +658,10 @@ SqliteStore::OpenResult SqliteStore::open(const std::string& path) {
         if (attempt.verdict == Verdict::Usable) {
             result.notice = "the profile " + path + " is not a valid profile (" + reason +
                             "); its bytes were kept in " + kept + "; a fresh profile starts";
+            if (salvaged) {
+                result.notice +=
+                    carryOver(attempt.db.get(), attempt.upsert.get(), *salvaged, cache);
+            }
         } else {
             attempt.verdict = Verdict::Failed;
             attempt.reason = "the profile " + path + " is not a valid profile (" + reason +
@@ -832,7 +918,10 @@ void SqliteStore::persist(std::string_view key, const StoredValue* value) {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     if (rc == SQLITE_DONE) {
-        if (occasionDepth_ == 0) savedCount_ = 0;
+        if (occasionDepth_ > 0) return;
+        savedCount_ = 0;
+        // The profile tool and scripts write outside occasions, many writes in a row.
+        if (logPages_ >= kLogPageBound) checkpoint();
         return;
     }
 
