@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -106,9 +107,16 @@ bool makeParentFolders(const std::string& path, std::string& error) {
 // The lock lives in its own file so that it keeps guarding the path while a damaged profile is
 // renamed aside and a fresh one is created in its place. A link put in its place is not followed:
 // the lock would land on whatever file it names.
-Fd lockProfile(const std::string& path, std::string& error) {
+Fd lockProfile(const std::string& path, std::string& error, bool reading) {
     const std::string lockPath = path + ".lock";
     Fd fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd && reading && errno != ELOOP) {
+        // A lock file that cannot be made where nothing can be written: the lock on the file
+        // itself still keeps a running game's profile from being read halfway through a write,
+        // and a descriptor that locks nothing stands in for this one.
+        fd = Fd(::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        if (!fd) return Fd(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    }
     if (!fd) {
         error = "could not open the lock file " + lockPath + " of the profile " + path + ": " +
                 (errno == ELOOP ? std::string("it is a symbolic link") : errnoText(errno)) +
@@ -137,10 +145,10 @@ constexpr off_t kIdentityLockByte = off_t{1} << 40;
 
 // Locks the profile file itself for this game; an empty Fd with `error` set when another game
 // holds it or the lock cannot be taken.
-Fd lockIdentity(const std::string& path, std::string& error) {
-    Fd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
-    bool writable = true;
-    if (!fd && (errno == EACCES || errno == EROFS)) {
+Fd lockIdentity(const std::string& path, std::string& error, bool reading) {
+    Fd fd(reading ? -1 : ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+    bool writable = !reading;
+    if (!fd && (reading || errno == EACCES || errno == EROFS)) {
         // A file that cannot be written: a shared lock still keeps out a game that writes it.
         fd = Fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
         writable = false;
@@ -297,6 +305,14 @@ Attempt readFailure(sqlite3* db, int rc, const std::string& path) {
     if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
         return invalid("it cannot be read as a database: " + text);
     }
+    // Opening for writing needs room beside the file (its shared-memory index) before the first
+    // read: a full disk shows as an I/O error unless the system's error is looked at.
+    const int err = sqlite3_system_errno(db);
+    if (primary == SQLITE_FULL || err == ENOSPC || err == EDQUOT) {
+        return failed("the disk of the profile " + path + " is full (" + text + ")");
+    }
+    if (err == EROFS)
+        return failed("the profile " + path + " is on a read-only disk (" + text + ")");
     return failed("could not read the profile " + path + ": " + text);
 }
 
@@ -358,6 +374,22 @@ std::string realFolderPath(const std::string& path) {
     std::free(resolved);
     if (out.back() != '/') out += '/';
     return out + name;
+}
+
+// `path` as the path of a file: URI, with every byte but the unreserved ones and '/' escaped.
+std::string uriEscaped(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
 }
 
 bool makeOwnerOnly(const std::string& path) {
@@ -425,13 +457,17 @@ std::string oneLine(const char* report) {
     return text;
 }
 
+// Opens the profile at `path` into `cache`. For `reading`, nothing is written: no file is made,
+// no mode is changed, and the log is read without the shared-memory index beside the file, which
+// needs room on the disk.
 template <typename Cache>
-Attempt tryOpen(const std::string& path, Cache& cache) {
+Attempt tryOpen(const std::string& path, Cache& cache, bool reading) {
     cache.clear();
     bool missing = false;
     if (Attempt header = inspectHeader(path, missing); header.verdict != Verdict::Usable) {
         return header;
     }
+    if (missing && reading) return failed("the profile " + path + " does not exist");
     if (missing) {
         // SQLite gives its -wal and -shm files the mode of the database file.
         Fd created(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
@@ -440,9 +476,9 @@ Attempt tryOpen(const std::string& path, Cache& cache) {
         }
     }
     std::string lockError;
-    Fd identity = lockIdentity(path, lockError);
+    Fd identity = lockIdentity(path, lockError, reading);
     if (!identity) return failed(lockError);
-    if (!makeOwnerOnly(path)) {
+    if (!reading && !makeOwnerOnly(path)) {
         return failed("could not make the profile " + path +
                       " readable by its owner only: " + errnoText(errno));
     }
@@ -455,9 +491,19 @@ Attempt tryOpen(const std::string& path, Cache& cache) {
     if (real.empty()) {
         return failed("could not find the folder of the profile " + path + ": " + errnoText(errno));
     }
+    // Reading where nothing can be written: with no log beside it, the file is all there is and is
+    // read as it stands, without locks or the index beside it (the locks above keep every game of
+    // ours out); with a log, the log is read with its index in memory (exclusive locking, set
+    // before the first read), which needs a descriptor that may lock the file.
+    struct stat logStat {};
+    const bool immutable =
+        reading && (::stat((path + "-wal").c_str(), &logStat) != 0 || logStat.st_size == 0);
+    const std::string name = immutable ? "file:" + uriEscaped(real) + "?immutable=1" : real;
     sqlite3* raw = nullptr;
     const int openRc = sqlite3_open_v2(
-        real.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+        name.c_str(), &raw,
+        (immutable ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE) |
+            SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
         nullptr);
     Db db(raw);
     if (openRc != SQLITE_OK) {
@@ -467,6 +513,10 @@ Attempt tryOpen(const std::string& path, Cache& cache) {
     sqlite3_extended_result_codes(db.get(), 1);
     // Until the file is known to be a profile, closing must not fold its log into it.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (reading && !immutable &&
+        !exec(db.get(), "PRAGMA locking_mode=EXCLUSIVE; PRAGMA query_only=1")) {
+        return failed("could not open the profile " + path + ": " + sqlite3_errmsg(db.get()));
+    }
 
     std::int64_t appId = 0;
     std::int64_t version = 0;
@@ -483,6 +533,7 @@ Attempt tryOpen(const std::string& path, Cache& cache) {
     }
 
     if (appId == 0 && version == 0 && objects == 0) {
+        if (reading) return failed("the profile " + path + " holds nothing yet");
         // A new file, or one whose creation was cut short before its first commit.
         if (!createProfile(db.get())) {
             return failed("could not create the profile " + path + ": " + sqlite3_errmsg(db.get()));
@@ -568,6 +619,7 @@ Attempt tryOpen(const std::string& path, Cache& cache) {
         return failed("could not set up the profile " + path + ": " +
                       sqlite3_errmsg(result.db.get()));
     }
+    if (reading) return result;
     sqlite3_db_config(result.db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     // Files left by an earlier run, or by a user's tool, may have been made with a wider mode.
     for (const auto suffix : {"-wal", "-shm"}) {
@@ -628,21 +680,34 @@ struct SqliteStore::Handles {
 };
 
 SqliteStore::OpenResult SqliteStore::open(const std::string& path) {
+    return open(path, false);
+}
+
+SqliteStore::OpenResult SqliteStore::openForReading(const std::string& path) {
+    return open(path, true);
+}
+
+SqliteStore::OpenResult SqliteStore::open(const std::string& path, bool reading) {
     OpenResult result;
     if (path.empty()) {
         result.error = "no profile path was given; the profile was not opened";
         return result;
     }
-    if (!makeParentFolders(path, result.error)) return result;
+    if (!reading && !makeParentFolders(path, result.error)) return result;
     if (struct stat st{}; ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         result.error = "the profile " + path + " is not a regular file; the profile was not opened";
         return result;
     }
-    Fd lock = lockProfile(path, result.error);
+    Fd lock = lockProfile(path, result.error, reading);
     if (!lock) return result;
 
     Cache cache;
-    Attempt attempt = tryOpen(path, cache);
+    Attempt attempt = tryOpen(path, cache, reading);
+    if (attempt.verdict == Verdict::Invalid && reading) {
+        result.error = "the profile " + path + " is not a valid profile (" + attempt.reason +
+                       "); it was left as it is and not opened";
+        return result;
+    }
     if (attempt.verdict == Verdict::Invalid) {
         const std::string reason = std::move(attempt.reason);
         const std::optional<StoredValues> salvaged = std::move(attempt.salvaged);
@@ -654,7 +719,7 @@ SqliteStore::OpenResult SqliteStore::open(const std::string& path) {
                            moveError + "; it was left as it is and not opened";
             return result;
         }
-        attempt = tryOpen(path, cache);
+        attempt = tryOpen(path, cache, false);
         if (attempt.verdict == Verdict::Usable) {
             result.notice = "the profile " + path + " is not a valid profile (" + reason +
                             "); its bytes were kept in " + kept + "; a fresh profile starts";
@@ -693,7 +758,7 @@ SqliteStore::OpenResult SqliteStore::open(const std::string& path) {
     result.store.reset(new SqliteStore(path, std::move(handles), std::move(cache)));
     sqlite3_wal_hook(db, &SqliteStore::onLogCommit, result.store.get());
     // A log left by a killed game is folded now, while nothing is being played.
-    result.store->checkpoint();
+    if (!reading) result.store->checkpoint();
     return result;
 }
 

@@ -41,6 +41,10 @@ class SqliteStore final : public PreferenceStore {
     // folders of `path` may pass through symbolic links; the file itself, and its lock file, must
     // not be one. Never throws.
     [[nodiscard]] static OpenResult open(const std::string& path);
+    // Opens the profile at `path` for reading only, for a tool that only reads it where it cannot
+    // be opened for writing (a full or read-only disk): nothing is created, moved or written, and
+    // every write fails as a save that did not reach the file. Never throws.
+    [[nodiscard]] static OpenResult openForReading(const std::string& path);
 
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
@@ -91,6 +95,7 @@ class SqliteStore final : public PreferenceStore {
         std::string text;
     };
 
+    static OpenResult open(const std::string& path, bool reading);
     SqliteStore(std::string path, std::unique_ptr<Handles> handles, Cache cache);
     void persist(std::string_view key, const StoredValue* value);
     void report(const std::string& message) const;
