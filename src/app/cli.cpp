@@ -56,8 +56,9 @@ session::SessionScript readScript(const std::string& path) {
 }
 
 // Opens the profile the options name, telling the player what happened to it. Null on failure
-// (already reported).
-std::unique_ptr<AppProfile> openProfile(const Options& o, std::ostream& err) {
+// (already reported). A command that only reads (`reading`) reads a profile that cannot be opened
+// for writing (a full disk) without writing to it. Save failures are reported on `err`.
+std::unique_ptr<AppProfile> openProfile(const Options& o, std::ostream& err, bool reading = false) {
     std::string path = o.profile.empty() ? defaultProfilePath() : o.profile;
     if (path.empty()) {
         err << "stuntdrive: no profile file: neither XDG_DATA_HOME nor HOME gives a place for "
@@ -66,12 +67,29 @@ std::unique_ptr<AppProfile> openProfile(const Options& o, std::ostream& err) {
     }
     AppProfile::Opened opened = AppProfile::open(path);
     if (!opened.notice.empty()) err << "stuntdrive: " << opened.notice << '\n';
+    if (!opened.profile && reading) {
+        AppProfile::Opened read = AppProfile::openForReading(path);
+        if (read.profile) {
+            constexpr std::string_view kNotOpened = "; the profile was not opened";
+            std::string why = opened.error;
+            if (why.ends_with(kNotOpened)) why.resize(why.size() - kNotOpened.size());
+            err << "stuntdrive: " << why
+                << "; it was opened for reading only, and nothing in it was changed\n";
+            opened = std::move(read);
+        }
+    }
     if (!opened.profile) {
         err << "stuntdrive: " << opened.error << '\n';
         return nullptr;
     }
+    opened.profile->setErrorSink(
+        [&err](std::string_view message) { err << "stuntdrive: " << message << '\n'; });
     return std::move(opened.profile);
 }
+
+// The exit code of a profile command whose writes did not all reach the file (each failure was
+// reported as it happened).
+constexpr int kNotSaved = 1;
 
 int listCommands(std::ostream& out) {
     for (const session::SessionCommand* c : session::sessionCommands()) {
@@ -139,7 +157,7 @@ int profileSet(AppProfile& profile, const Options& o, std::ostream& err) {
     } else {
         profile.store().setString(o.key, o.value);
     }
-    return 0;
+    return profile.store().saveFailures() > 0 ? kNotSaved : 0;
 }
 
 int profileDelete(AppProfile& profile, const std::string& key, std::ostream& err) {
@@ -147,7 +165,7 @@ int profileDelete(AppProfile& profile, const std::string& key, std::ostream& err
         err << "stuntdrive: " << key << " was not in the profile " << profile.path() << '\n';
     }
     profile.store().deleteKey(key);
-    return 0;
+    return profile.store().saveFailures() > 0 ? kNotSaved : 0;
 }
 
 }  // namespace
@@ -210,7 +228,8 @@ int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
             simulateArgs, o.seedGiven ? std::optional(o.seed) : std::nullopt, o.culture, out, err);
     }
 
-    std::unique_ptr<AppProfile> opened = openProfile(o, err);
+    const bool reading = profile->parsed() && (show->parsed() || get->parsed());
+    std::unique_ptr<AppProfile> opened = openProfile(o, err, reading);
     if (!opened) return kUsageError;
     if (profile->parsed()) {
         if (show->parsed()) return profileShow(*opened, out, err);

@@ -301,6 +301,8 @@ void Engine::tick(double unscaledSeconds) {
     time.deltaTime = static_cast<float>(scaled);
     time.time += scaled;
     time.realtimeSinceStartup += unscaledSeconds;
+    // An opener that failed is told in the game's log, never on the terminal.
+    if (const std::string failure = browser().poll(); !failure.empty()) log_.error(failure);
 
     if (pendingLoad_ >= 0) {
         const int index = std::exchange(pendingLoad_, -1);
@@ -589,7 +591,7 @@ void Engine::openUrl(std::string_view url) {
                    "\": only http and https addresses are opened");
         return;
     }
-    browser().open(url);
+    if (const std::string failure = browser().open(url); !failure.empty()) log_.error(failure);
 }
 
 }  // namespace sd

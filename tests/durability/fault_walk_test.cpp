@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/app_profile.hpp"
+#include "app/session_runner.hpp"
 #include "durability_fixture.hpp"
 #include "fault_vfs.hpp"
 #include "platform/sqlite_store.hpp"
@@ -206,6 +208,26 @@ TEST_F(FaultWalkTest, EveryFailedWriteSyncOrTruncateLeavesWholeOccasionsOnly) {
     EXPECT_EQ(tally.halfOccasions, 0);
     EXPECT_EQ(tally.lostOccasions, 0);
     EXPECT_GT(tally.failedOccasions, 0);
+}
+
+TEST_F(FaultWalkTest, AScriptWhoseSaveFailsFailsAtThatLineWithThePlayersWords) {
+    freshProfile();
+    auto opened = app::AppProfile::open(path);
+    ASSERT_TRUE(opened.profile) << opened.error;
+    opened.profile->setErrorSink([](std::string_view) {});
+    app::SessionConfig config;
+    config.profile = opened.profile.get();
+    const std::string text = "set before int 1\nset during int 2\nset after int 3\n";
+    durability::armFaults({1, FaultPlan::Error::IoError, FaultPlan::Spread::Once});
+    const app::SessionReport report =
+        app::runSessionScripts({{"faults.session", text, ""}}, config);
+    durability::disarmFaults();
+    EXPECT_EQ(report.failed, 1);
+    EXPECT_EQ(report.output,
+              "faults.session:1: Could not save: the disk reported an error. Your last action was "
+              "not kept.\nfaults.session: failed\n0 passed, 1 failed\n");
+    EXPECT_FALSE(opened.profile->value("before"));
+    EXPECT_FALSE(opened.profile->value("during")) << "the script went on after the failure";
 }
 
 }  // namespace
