@@ -161,21 +161,23 @@ bool Screens::pressNamed(Engine& engine, const char* name) {
     return false;
 }
 
-void Screens::beforeTick(Engine& engine) {
+void Screens::watchAd(const Engine& engine) {
     now_ = engine.time.realtimeSinceStartup;
-    SimulatedAdService* ads = options_.ads;
-    if (!ads) return;
-    const std::optional<AdKind> kind = ads->onScreen();
+    const std::optional<AdKind> kind = options_.ads ? options_.ads->onScreen() : std::nullopt;
     if (!kind) {
         adSeen_ = false;
-        return;
-    }
-    if (!adSeen_) {
+    } else if (!adSeen_) {
         adSeen_ = true;
         adShownAt_ = now_;
         adRewarded_ = false;
     }
-    if (*kind == AdKind::Rewarded && !adRewarded_ &&
+}
+
+void Screens::beforeTick(Engine& engine) {
+    watchAd(engine);
+    SimulatedAdService* ads = options_.ads;
+    if (!ads || !adSeen_) return;
+    if (ads->onScreen() == AdKind::Rewarded && !adRewarded_ &&
         now_ - adShownAt_ >= options_.rewardedAdSeconds) {
         adRewarded_ = ads->earnReward();
     }
@@ -540,6 +542,7 @@ std::optional<glm::vec4> Screens::buttonRect(const Button& button) const {
 
 void Screens::build(Engine& engine, const SceneView& view, int width, int height) {
     buttonRects_.clear();
+    watchAd(engine);
     const float W = static_cast<float>(width), H = static_cast<float>(height);
     roots_.clear();
     if (Scene* scene = engine.activeScene()) {
@@ -596,6 +599,7 @@ void Screens::build(Engine& engine, const SceneView& view, int width, int height
             ImGui::SetNextWindowPos(ImVec2(0.0f, H - h));
             ImGui::SetNextWindowSize(ImVec2(W, h));
             ImGui::SetNextWindowBgAlpha(0.0f);
+            ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
             ImGui::Begin("controls", nullptr,
                          kPlain | ImGuiWindowFlags_NoScrollbar |
                              ImGuiWindowFlags_NoFocusOnAppearing |
@@ -604,6 +608,7 @@ void Screens::build(Engine& engine, const SceneView& view, int width, int height
             breakLine();
             drawControls(*o);
             ImGui::End();
+            ImGui::PopStyleVar();
         }
     } else {
         // The boot screen and the menu: one column of the scene's panels; in the garage the
@@ -702,6 +707,10 @@ void Screens::drawAd(Engine& engine, int width, int height) {
             std::snprintf(line, sizeof line, "Reward in %d s", left);
         }
         centred(big_, line, c.y + H * 0.05f, IM_COL32(255, 255, 120, 255));
+        if (!adRewarded_) {
+            centred(font_, "Closing it now forfeits the reward", c.y + H * 0.17f,
+                    IM_COL32(255, 255, 255, 220));
+        }
     }
     // The close button, top right, as a phone's ad has it.
     const ImVec2 size(unit_ * 5.0f, unit_ * 2.0f);

@@ -91,6 +91,7 @@ class Screens {
     void drawCarousel(GameObject& object, Component& list, Scrollbar* bar, int depth);
     void drawBadges(GameObject& object);
     void drawControls(GameObject& controls);
+    void watchAd(const Engine& engine);
     void drawGuiPass(Engine& engine, int width, int height);
     void drawAd(Engine& engine, int width, int height);
     void drawRuns(std::size_t count, bool wrap);
