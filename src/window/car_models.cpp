@@ -4,19 +4,20 @@ namespace sd::window {
 
 // clang-format off
 // Cars by index; their garage names in the comments. The body is the car's collider footprint
-// (about 4 x 2 m) give or take its character.
+// (about 4 x 2 m) give or take its character. The cars with a suspension rig (3 and 9 a stretch
+// rig, 6 the open-wheel one) ride high on narrow bodies, so that their rigs' arms show.
 const std::array<CarModel, kCarModels> kCarModelTable = {{
     // style             body (l, w, h)         ride  cabL  cabH  cabZ  wheelR wheelW  body      cabin     trim
     {CarStyle::Hatch,     {3.6f, 1.8f, 0.70f}, 0.35f, 2.0f, 0.70f, -0.2f, 0.36f, 0.28f, 0x3a7bd5, 0xcfe3ff, 0x222222},  // Rookie
     {CarStyle::Hatch,     {3.5f, 1.7f, 0.65f}, 0.33f, 1.9f, 0.72f, -0.3f, 0.34f, 0.26f, 0xe94f37, 0xf6d8d2, 0x2b2b2b},  // Hatchback
     {CarStyle::Coupe,     {4.2f, 1.8f, 0.55f}, 0.32f, 1.8f, 0.55f, -0.4f, 0.38f, 0.28f, 0x2e8b57, 0xe8f0e0, 0xd4af37},  // Coupe 62
-    {CarStyle::Racer,     {4.1f, 1.9f, 0.50f}, 0.28f, 1.6f, 0.50f, -0.3f, 0.36f, 0.32f, 0xff8c00, 0x202020, 0x101010},  // Sideways
+    {CarStyle::OpenWheel, {3.9f, 1.1f, 0.50f}, 0.70f, 1.3f, 0.55f, -0.3f, 0.34f, 0.34f, 0xff8c00, 0x202020, 0x101010},  // Sideways (rig)
     {CarStyle::Truck,     {4.6f, 2.1f, 1.00f}, 0.60f, 1.6f, 0.85f,  0.9f, 0.55f, 0.40f, 0x6b8e23, 0xdde8c8, 0x3b3b3b},  // Hauler
     {CarStyle::Muscle,    {4.5f, 1.9f, 0.60f}, 0.33f, 1.7f, 0.55f, -0.5f, 0.40f, 0.36f, 0x8b0000, 0x1c1c1c, 0xe0e0e0},  // V8 Brawler
     {CarStyle::OpenWheel, {4.2f, 0.9f, 0.45f}, 0.25f, 0.9f, 0.55f, -0.4f, 0.40f, 0.40f, 0xd00000, 0xffffff, 0x111111},  // Apex GT
     {CarStyle::Pod,       {4.0f, 1.9f, 0.45f}, 0.40f, 2.2f, 0.75f,  0.0f, 0.36f, 0.30f, 0x7b2fbe, 0x70e0ff, 0x00e0c0},  // Nova X
     {CarStyle::Pod,       {3.0f, 1.6f, 0.55f}, 0.32f, 1.8f, 0.80f,  0.0f, 0.30f, 0.24f, 0xf4d03f, 0xfffbe0, 0x555555},  // City Pod
-    {CarStyle::Coupe,     {4.0f, 1.8f, 0.50f}, 0.30f, 1.2f, 0.45f, -0.6f, 0.36f, 0.28f, 0xb22222, 0xf5deb3, 0xc0c0c0},  // Roadster
+    {CarStyle::OpenWheel, {3.9f, 1.2f, 0.55f}, 0.72f, 1.2f, 0.45f, -0.6f, 0.34f, 0.34f, 0xb22222, 0xf5deb3, 0xc0c0c0},  // Roadster (rig)
     {CarStyle::Truck,     {4.8f, 2.2f, 1.10f}, 0.70f, 1.5f, 0.90f,  1.1f, 0.62f, 0.45f, 0xe6b800, 0xfff2b0, 0x333333},  // Dumper
     {CarStyle::Muscle,    {4.6f, 1.95f, 0.58f}, 0.32f, 1.6f, 0.52f, -0.6f, 0.40f, 0.38f, 0x1f3a93, 0x111111, 0xffffff}, // Charger R
     {CarStyle::Racer,     {4.0f, 1.85f, 0.50f}, 0.28f, 1.7f, 0.50f, -0.2f, 0.35f, 0.30f, 0xffffff, 0x303030, 0xff2060},  // Slide S

@@ -19,6 +19,7 @@
 #include "platform/engine.hpp"
 #include "platform/physics.hpp"
 #include "platform/ui.hpp"
+#include "rig/wheel_driver.hpp"
 #include "window/car_models.hpp"
 
 namespace sd::window {
@@ -88,7 +89,8 @@ void SceneView::gather(Engine& engine, float seconds) {
     }
 }
 
-void SceneView::addCar(int index, const glm::mat4& frame, float steer, float wheelTurn) {
+void SceneView::addCar(int index, const glm::mat4& frame, float steer, float wheelTurn,
+                       const GameObject* car) {
     const CarModel& m = carModel(index);
     const glm::vec3 body = rgb(m.bodyColor), cabin = rgb(m.cabinColor), trim = rgb(m.trimColor);
     const float l = m.body.x, w = m.body.y, h = m.body.z;
@@ -155,11 +157,19 @@ void SceneView::addCar(int index, const glm::mat4& frame, float steer, float whe
                                                    : w * 0.5f - m.wheelWidth * 0.4f;
     const float z = l * 0.5f - r - 0.3f;
     const float steerAngle = steer * 0.5f;
+    // A car with a suspension rig has its wheels where the rig's wheel driver holds them: they
+    // travel up and down and steer as it poses them.
+    const WheelDriver* rigWheels = car ? car->getComponent<WheelDriver>() : nullptr;
     for (int i = 0; i < 4; ++i) {
         const float sx = i % 2 == 0 ? x : -x;
         const bool front = i < 2;
         glm::mat4 local = glm::translate(glm::mat4(1.0f), {sx, r, front ? z : -z});
         if (front) local = glm::rotate(local, steerAngle, {0.0f, 1.0f, 0.0f});
+        if (rigWheels) {
+            if (const GameObject* w = rigWheels->wheels[static_cast<std::size_t>(i)].get()) {
+                local = glm::inverse(frame) * frameOf(w->transform());
+            }
+        }
         local = glm::rotate(local, wheelTurn, {1.0f, 0.0f, 0.0f});
         const float width =
             m.style == CarStyle::Muscle && !front ? m.wheelWidth * 1.3f : m.wheelWidth;
@@ -182,8 +192,8 @@ void SceneView::addRigParts(const GameObject& car) {
         Draw& d = draws_.emplace_back();
         d.mesh = Mesh::Cube;
         d.paint = Paint::Plain;
-        d.model = glm::scale(frameOf(*t), glm::vec3(0.12f, 0.12f, 0.5f) * t->localScale);
-        d.color = {0.85f, 0.7f, 0.1f};
+        d.model = glm::scale(frameOf(*t), glm::vec3(0.08f, 0.08f, 0.35f) * t->localScale);
+        d.color = {0.95f, 0.75f, 0.1f};
         for (const Transform* c : t->children()) stack.push_back(c);
     }
 }
@@ -293,7 +303,7 @@ void SceneView::gatherLevel(Engine& engine, float seconds) {
     lastCar_ = car;
     lastCarPos_ = p;
     speed_ = driver ? std::abs(driver->speed()) : 0.0f;
-    addCar(carIndex_, frameOf(t), driver ? driver->steer : 0.0f, wheelTurn_);
+    addCar(carIndex_, frameOf(t), driver ? driver->steer : 0.0f, wheelTurn_, car);
     addRigParts(*car);
 
     glm::vec3 f = t.forward();
@@ -327,7 +337,7 @@ void SceneView::gatherGarage(Engine& engine, float seconds) {
     plinth.color = {0.75f, 0.75f, 0.8f};
     const glm::mat4 frame = glm::rotate(glm::translate(glm::mat4(1.0f), {0.0f, 0.2f, 0.0f}),
                                         spin_ * 0.25f, {0.0f, 1.0f, 0.0f});
-    addCar(carIndex_, frame, 0.0f, 0.0f);
+    addCar(carIndex_, frame, 0.0f, 0.0f, nullptr);
     // The car sits on the right of the screen, beside the garage's panels.
     eye_ = {2.6f, 2.6f, -7.5f};
     target_ = {2.6f, 0.7f, 0.0f};

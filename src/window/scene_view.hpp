@@ -57,7 +57,8 @@ class SceneView {
   private:
     void gatherLevel(Engine& engine, float seconds);
     void gatherGarage(Engine& engine, float seconds);
-    void addCar(int index, const glm::mat4& frame, float steer, float wheelTurn);
+    void addCar(int index, const glm::mat4& frame, float steer, float wheelTurn,
+                const GameObject* car);
     void addBox(const glm::vec3& center, const glm::vec3& size, const glm::vec3& color,
                 Paint paint = Paint::Plain);
     void addRigParts(const GameObject& car);
