@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "diagnostics/fps.hpp"
 #include "game/scenes.hpp"
+#include "platform/ads.hpp"
 #include "platform/engine.hpp"
 #include "platform/ui.hpp"
 #include "window/front_end.hpp"
@@ -201,6 +203,84 @@ TEST_F(LookTest, ABuyButtonThatCannotBePressedIsDrawnDimmed) {
     const int pressable = brightness(100000);
     const int dimmed = brightness(0);
     EXPECT_LT(dimmed * 10, pressable * 7) << "pressable " << pressable << ", dimmed " << dimmed;
+}
+
+// The keys a player presses reach the game through the front end's own loop: events, the press
+// they make, the engine's tick.
+void pressKey(FrontEnd& front, Engine& engine, SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+    front.pollEvents(engine);
+    front.draw(engine, 0.0f);
+    front.beforeTick(engine);
+    engine.tick(kFrame);
+    front.afterTick(engine);
+}
+
+TEST_F(LookTest, KeysPauseAndContinueTheLevelThroughItsOwnButtonsAndShowTheFrameRate) {
+    auto engine = game(kLevelScene, level(1, 2));
+    look(*engine);
+    pressKey(*front_, *engine, SDLK_p);
+    EXPECT_EQ(engine->time.timeScale, 0.0f);
+    GameObject* panel = nullptr;
+    for (GameObject* o : engine->liveObjects()) {
+        if (o->name() == "PausePanel") panel = o;
+    }
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->activeInHierarchy()) << "P pressed the pause button: its panel opens too";
+    look(*engine);  // the continue button is on screen now
+    pressKey(*front_, *engine, SDLK_ESCAPE);
+    EXPECT_EQ(engine->time.timeScale, 1.0f);
+    EXPECT_FALSE(panel->activeInHierarchy());
+
+    EXPECT_EQ(engine->findObjectOfType<Fps>(), nullptr);
+    pressKey(*front_, *engine, SDLK_f);
+    EXPECT_NE(engine->findObjectOfType<Fps>(), nullptr);
+}
+
+bool click(Engine& engine, std::string_view name) {
+    for (GameObject* o : engine.liveObjects()) {
+        Button* b = o->getComponent<Button>();
+        if (b && b->pressable() && o->hasName(name)) {
+            b->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(LookTest, ARewardedAdCoversTheGameAndEscapeClosesIt) {
+    // From the menu into a level with the ad service running, to the finish panel's key offer.
+    auto engine = game(kBootScene, [](PreferenceStore& p) {
+        p.setInt("hasntPrivacyButtonAccepted", 1);
+        p.setInt("isInit", 1);
+    });
+    frames(*engine, 66);
+    ASSERT_TRUE(click(*engine, "MenuManager.SetPD_PL_1"));
+    frames(*engine, 70);
+    ASSERT_EQ(engine->activeSceneIndex(), kLevelScene);
+    Collider* line = nullptr;
+    Collider* car = nullptr;
+    for (Collider* c : engine->physics.colliders()) {
+        if (c->gameObject().name() == "FinishLine") line = c;
+        if (c->gameObject().compareTag("CarCollider")) car = c;
+    }
+    ASSERT_TRUE(line && car);
+    engine->physics.queueEntry(*line, *car);
+    frames(*engine, 1);
+    look(*engine);
+    const Pixel game = mean(0, 0, w_, h_ / 8);
+    ASSERT_TRUE(click(*engine, "GameController.KeyRewardAd"));
+    auto* ads = dynamic_cast<SimulatedAdService*>(&engine->ads());
+    ASSERT_TRUE(ads && ads->onScreen());
+    look(*engine);
+    const Pixel ad = mean(0, 0, w_, h_ / 8);
+    EXPECT_GT(game.r + game.g + game.b, 300) << "the sky shows before the ad";
+    EXPECT_LT(ad.r + ad.g + ad.b, 60) << "the ad's dark ground covers the sky";
+    pressKey(*front_, *engine, SDLK_ESCAPE);
+    EXPECT_FALSE(ads->onScreen());
 }
 
 }  // namespace
