@@ -87,6 +87,9 @@ const std::vector<Row>& rows() {
           {"rss_growth_kib", "resident growth, hour 1 to hour 24", "<=", 1024, "KiB"},
           {"error_lines", "error log lines", "", 0, ""},
           {"lost_keys", "keys lost on reopening the profile", "==", 0, ""}}},
+        {"BM_WindowLevelFrame/min_time:3.000",
+         "window: a level frame at 1280x720 on the software rasteriser, drawn and finished",
+         {{"median_ms", "median", "<=", 16.7, "ms"}, {"p99_ms", "99th percentile", "", 0, "ms"}}},
     };
     return table;
 }

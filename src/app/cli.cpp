@@ -19,6 +19,7 @@
 #include "session/session_script.hpp"
 #include "simulate/simulate.hpp"
 #include "terminal/play.hpp"
+#include "window/play.hpp"
 
 namespace sd::app {
 
@@ -34,6 +35,10 @@ struct Options {
     std::vector<std::string> scripts;
     bool listCommands = false;
     bool textPlay = false;
+    bool windowPlay = false;
+    bool terminalPlay = false;
+    std::string size;
+    window::WindowPlayArgs window;
     std::string ads = "fill";
     std::string key;
     std::string type;
@@ -184,10 +189,17 @@ int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     });
     app.add_option("--culture", o.culture, "device culture, such as en-US or de-DE");
 
-    CLI::App* play = app.add_subcommand("play", "play in the terminal (the default)");
+    CLI::App* play = app.add_subcommand(
+        "play", "play in a window, or in the terminal without a display (the default)");
     play->add_option("--ads", o.ads, "whether the simulated ad service has ads to show")
         ->check(CLI::IsMember({"fill", "nofill"}));
     play->add_flag("--text", o.textPlay, "a plain text loop instead of the full-screen game");
+    play->add_flag("--window", o.windowPlay, "play in a window (the default where a display is)");
+    play->add_flag("--terminal", o.terminalPlay, "play in this terminal");
+    play->add_option("--size", o.size, "the window's size, WxH (default 1280x720)");
+    play->add_flag("--fullscreen", o.window.fullscreen, "the window fills the screen");
+    play->add_option("--script", o.window.script,
+                     "play a session script in the window (for demonstrations and screenshots)");
     CLI::App* run = app.add_subcommand("run", "run session scripts headless");
     run->add_option("SCRIPT", o.scripts, "session script files");
     run->add_flag("--list-commands", o.listCommands, "list the session commands");
@@ -223,6 +235,29 @@ int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     }
 
     if (run->parsed()) return runScripts(o, out, err);
+    if (o.windowPlay + o.terminalPlay + o.textPlay > 1) {
+        err << "stuntdrive play: choose one of --window, --terminal and --text\n";
+        return kUsageError;
+    }
+    if (!o.size.empty() && !window::parseWindowSize(o.size, o.window.width, o.window.height)) {
+        err << "stuntdrive play: --size takes WIDTHxHEIGHT from 320x320 to 16384x16384, got \""
+            << o.size << "\"\n";
+        return kUsageError;
+    }
+    if (!o.window.script.empty()) {
+        if (o.terminalPlay || o.textPlay) {
+            err << "stuntdrive play: --script plays in a window; it cannot go with --terminal or "
+                   "--text\n";
+            return kUsageError;
+        }
+        // As `run` does: a fresh profile in memory unless one is named.
+        std::unique_ptr<AppProfile> scriptProfile;
+        if (!o.profile.empty()) {
+            scriptProfile = openProfile(o, err);
+            if (!scriptProfile) return kUsageError;
+        }
+        return window::playWindowScript(o.window, scriptProfile.get(), o.seed, o.culture, out, err);
+    }
     if (simulate->parsed()) {
         return sim::runSimulateCommand(
             simulateArgs, o.seedGiven ? std::optional(o.seed) : std::nullopt, o.culture, out, err);
@@ -240,6 +275,9 @@ int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     // `play` and no subcommand are the same.
     const std::uint64_t seed = o.seedGiven ? o.seed : std::random_device{}();
     if (o.textPlay) return term::playText(*opened, seed, in, out);
+    if (o.windowPlay || (!o.terminalPlay && window::windowAvailable())) {
+        return window::playWindow(*opened, seed, o.culture, o.ads == "fill", o.window, err);
+    }
     return term::playTerminal(*opened, seed, o.culture, o.ads == "fill", err);
 }
 

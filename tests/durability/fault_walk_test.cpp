@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_profile.hpp"
-#include "app/session_runner.hpp"
+#include "profile/app_profile.hpp"
+#include "session/session_runner.hpp"
 #include "durability_fixture.hpp"
 #include "fault_vfs.hpp"
 #include "platform/sqlite_store.hpp"
@@ -212,15 +212,15 @@ TEST_F(FaultWalkTest, EveryFailedWriteSyncOrTruncateLeavesWholeOccasionsOnly) {
 
 TEST_F(FaultWalkTest, AScriptWhoseSaveFailsFailsAtThatLineWithThePlayersWords) {
     freshProfile();
-    auto opened = app::AppProfile::open(path);
+    auto opened = AppProfile::open(path);
     ASSERT_TRUE(opened.profile) << opened.error;
     opened.profile->setErrorSink([](std::string_view) {});
-    app::SessionConfig config;
+    session::SessionConfig config;
     config.profile = opened.profile.get();
     const std::string text = "set before int 1\nset during int 2\nset after int 3\n";
     durability::armFaults({1, FaultPlan::Error::IoError, FaultPlan::Spread::Once});
-    const app::SessionReport report =
-        app::runSessionScripts({{"faults.session", text, ""}}, config);
+    const session::SessionReport report =
+        session::runSessionScripts({{"faults.session", text, ""}}, config);
     durability::disarmFaults();
     EXPECT_EQ(report.failed, 1);
     EXPECT_EQ(report.output,
