@@ -90,6 +90,10 @@ void TerminalScreen::setStatus(const Engine& engine, std::string_view text) {
     statusUntil_ = engine.time.realtimeSinceStartup + kStatusSeconds;
 }
 
+void TerminalScreen::notice(const Engine& engine, std::string_view text) {
+    setStatus(engine, text);
+}
+
 // --- the car ---------------------------------------------------------------------------------
 
 void TerminalScreen::findCar(Engine& engine) {

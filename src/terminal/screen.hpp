@@ -104,6 +104,10 @@ class TerminalScreen {
     // Draws everything into `grid`, whose size is the terminal's.
     void draw(Engine& engine, Grid& grid);
 
+    // Shows a message from outside the scene (a link that did not open, a line written to standard
+    // error) in the status line.
+    void notice(const Engine& engine, std::string_view text);
+
     // What the screen shows now, for tests and the front end.
     [[nodiscard]] Button* focused() const;
     [[nodiscard]] bool levelView() const { return level_; }
@@ -157,6 +161,7 @@ class TerminalScreen {
 
     void drawHeader(Engine& engine, Grid& grid);
     void drawHelp(Engine& engine, Grid& grid);
+    void drawStatus(Grid& grid);
     void drawGui(Engine& engine, Grid& grid);
     void drawAd(Engine& engine, Grid& grid);
     void drawTooSmall(Grid& grid);
@@ -211,6 +216,7 @@ class TerminalScreen {
     std::string status_;
     double statusUntil_ = 0.0;
     std::size_t logSeen_ = 0;
+    std::uint64_t saveFailuresSeen_ = 0;
     std::string help_;
     std::string header_;
     int lastWidth_ = kMinWidth;

@@ -19,6 +19,7 @@
 #include "platform/engine.hpp"
 #include "platform/gui.hpp"
 #include "platform/physics.hpp"
+#include "platform/preference_store.hpp"
 #include "platform/ui.hpp"
 #include "terminal/markup.hpp"
 namespace sd::term {
@@ -31,6 +32,8 @@ constexpr float kGuiHeight = 1080.0f;
 
 const Style kHeaderStyle{color::kWhite, color::kBar, kBold};
 const Style kHelpStyle{color::kBlack, color::kGrey, 0};
+// How much longer than other messages a failed save stays in the status line.
+constexpr double kSaveFailureExtraSeconds = 6.0;
 
 std::string_view sceneTitle(int buildIndex) {
     switch (buildIndex) {
@@ -91,9 +94,16 @@ void TerminalScreen::draw(Engine& engine, Grid& grid) {
     }
     logSeen_ = log.size();
     if (engine.time.realtimeSinceStartup > statusUntil_) status_.clear();
+    // A save that did not reach the disk outranks every other message, and stays longer.
+    PreferenceStore& store = engine.prefs();
+    if (const std::uint64_t failures = store.saveFailures(); failures != saveFailuresSeen_) {
+        saveFailuresSeen_ = failures;
+        setStatus(engine, store.lastSaveFailure());
+        statusUntil_ += kSaveFailureExtraSeconds;
+    }
 
     refresh(engine, W, H);
-    const int body = H - 2;
+    const int body = H - 3;
     if (level_) {
         track_.draw(engine, *car_.get(), carBody_.get(), grid, 0, 1, mapWidth_, body);
         for (int y = 1; y <= body; ++y)
@@ -102,12 +112,20 @@ void TerminalScreen::draw(Engine& engine, Grid& grid) {
     grid.blit(canvas_, scroll_, bodyX_, 1, body);
     const Style more{color::kCyan, kDefaultColor, kBold};
     if (scroll_ > 0) grid.text(W - 8, 1, " ^ more ", more);
-    if (scroll_ + body < row_) grid.text(W - 8, H - 2, " v more ", more);
+    if (scroll_ + body < row_) grid.text(W - 8, body, " v more ", more);
 
     drawGui(engine, grid);
     if (adOnScreen()) drawAd(engine, grid);
     drawHeader(engine, grid);
+    drawStatus(grid);
     drawHelp(engine, grid);
+}
+
+void TerminalScreen::drawStatus(Grid& grid) {
+    const int W = grid.width(), y = grid.height() - 2;
+    grid.fill(0, y, W, 1, U' ', {});
+    if (status_.empty()) return;
+    grid.text(1, y, status_, {color::kYellow, kDefaultColor, kBold}, W - 2);
 }
 
 void TerminalScreen::drawHeader(Engine& engine, Grid& grid) {
@@ -135,14 +153,7 @@ void TerminalScreen::drawHeader(Engine& engine, Grid& grid) {
         header_.append("  |  ");
         header_.append(title);
     }
-    const int used = grid.text(0, 0, header_, kHeaderStyle, W);
-    if (!status_.empty()) {
-        const int room = W - used - 2;
-        if (room > 8) {
-            const int len = std::min(room, static_cast<int>(status_.size()));
-            grid.text(W - len - 1, 0, status_, {color::kYellow, color::kBar, kBold}, len);
-        }
-    }
+    grid.text(0, 0, header_, kHeaderStyle, W);
 }
 
 void TerminalScreen::drawHelp(Engine& engine, Grid& grid) {

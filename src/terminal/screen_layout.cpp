@@ -270,7 +270,7 @@ void TerminalScreen::visit(GameObject& object, int depth, int carousel) {
 
 void TerminalScreen::refresh(Engine& engine, int W, int H) {
     findCar(engine);
-    const int body = std::max(1, H - 2);
+    const int body = std::max(1, H - 3);  // the header above, the status and help lines below
     if (level_) {
         // The track on the left, the level's interface in a column on the right.
         const int sidebar = std::max(kSidebarMin, W * 3 / 10);
