@@ -244,13 +244,13 @@ bool TerminalScreen::key(Engine& engine, const KeyEvent& ev) {
         }
         case Key::PageUp:
         case Key::PageDown: {
-            const int total = row_;
-            const int page = std::max(1, bodyRows_ - 2);
-            scroll_ = std::clamp(scroll_ + (ev.key == Key::PageUp ? -page : page), 0,
-                                 std::max(0, total - bodyRows_));
+            const View v = view();
+            const int page = std::max(1, v.rows - 2);
+            *v.scroll = std::clamp(*v.scroll + (ev.key == Key::PageUp ? -page : page), v.top,
+                                   std::max(v.top, v.end - v.rows));
             // The focus follows into the window, so that Enter presses what is shown.
             for (std::size_t i = 0; i < items_.size(); ++i) {
-                if (items_[i].row >= scroll_ && items_[i].row < scroll_ + bodyRows_) {
+                if (items_[i].row >= *v.scroll && items_[i].row < *v.scroll + v.rows) {
                     focusIndex_ = static_cast<int>(i);
                     focus_ = items_[i].button;
                     break;

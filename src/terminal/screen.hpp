@@ -151,6 +151,24 @@ class TerminalScreen {
     void updateFocus(Engine& engine);
     void scrollToFocus(bool jumped);
 
+    // Panels: a panel the scene opens over its screen (a popup, a result, a prompt) is drawn as a
+    // framed box over the body with the focus of its own, and gives the focus back on closing.
+    [[nodiscard]] bool isPanel(GameObject& object) const;
+    void noteInactive(GameObject& object);
+    void trackPanels();
+    void layoutPanel(GameObject& panel);
+    [[nodiscard]] bool panelOpen() const { return panelTop_ >= 0; }
+    [[nodiscard]] GameObject* topPanel() const;
+    // The rows the focus moves in: the body's, or the open panel's.
+    struct View {
+        int top;
+        int end;
+        int rows;
+        int* scroll;
+    };
+    [[nodiscard]] View view();
+    void drawPanel(Grid& grid);
+
     void moveFocus(int step);
     void moveFocusRow(int direction);
     void turnPage(Engine& engine, int direction);
@@ -185,6 +203,22 @@ class TerminalScreen {
     std::vector<Ref<GameObject>> persistentRoots_;
     std::vector<std::size_t> guiOrder_;
     std::string scratch_;
+
+    // Panels over the screen, the newest last, each with the button to focus when it closes.
+    struct OpenPanel {
+        Ref<GameObject> panel;
+        Ref<Button> returnTo;
+    };
+    std::vector<OpenPanel> panels_;
+    std::vector<GameObject*> openNow_;
+    std::vector<Ref<GameObject>> seenInactive_;
+    bool inPanel_ = false;
+    int mainRows_ = 0;     // the body's rows in the canvas; the open panel's follow them
+    int panelTop_ = -1;    // where the open panel's rows begin in the canvas, or -1
+    int panelScroll_ = 0;  // the open panel's first row shown
+    int panelRows_ = 1;    // the open panel's rows that fit its box
+    int panelWidth_ = 0;
+    Ref<Button> returnFocus_;
 
     // Focus and scrolling.
     Ref<Button> focus_;

@@ -109,16 +109,57 @@ void TerminalScreen::draw(Engine& engine, Grid& grid) {
         for (int y = 1; y <= body; ++y)
             grid.put(mapWidth_, y, U'|', {color::kGrey, kDefaultColor, 0});
     }
-    grid.blit(canvas_, scroll_, bodyX_, 1, body);
+    grid.blit(canvas_, scroll_, bodyX_, 1, std::clamp(mainRows_ - scroll_, 0, body));
     const Style more{color::kCyan, kDefaultColor, kBold};
     if (scroll_ > 0) grid.text(W - 8, 1, " ^ more ", more);
-    if (scroll_ + body < row_) grid.text(W - 8, body, " v more ", more);
+    if (scroll_ + body < mainRows_) grid.text(W - 8, body, " v more ", more);
+    if (panelOpen()) {
+        // What lies behind a panel stays in view, dimmed.
+        for (int y = 1; y <= body; ++y) {
+            for (int x = 0; x < W; ++x) grid.at(x, y).style.attrs |= kDim;
+        }
+        drawPanel(grid);
+    }
 
     drawGui(engine, grid);
     if (adOnScreen()) drawAd(engine, grid);
     drawHeader(engine, grid);
     drawStatus(grid);
     drawHelp(engine, grid);
+}
+
+void TerminalScreen::drawPanel(Grid& grid) {
+    const int W = grid.width();
+    const int rows = row_ - panelTop_;
+    const int shown = std::min(rows, panelRows_);
+    const int boxW = panelWidth_ + 4;
+    const int boxH = shown + 2;
+    const int x0 = std::max(0, (W - boxW) / 2);
+    const int y0 = 1 + std::max(0, (bodyRows_ - boxH) / 2);
+    const Style frame{color::kCyan, kDefaultColor, kBold};
+    grid.fill(x0, y0, boxW, boxH, U' ', {});
+    for (int x = x0 + 1; x < x0 + boxW - 1; ++x) {
+        grid.put(x, y0, U'-', frame);
+        grid.put(x, y0 + boxH - 1, U'-', frame);
+    }
+    for (int y = y0 + 1; y < y0 + boxH - 1; ++y) {
+        grid.put(x0, y, U'|', frame);
+        grid.put(x0 + boxW - 1, y, U'|', frame);
+    }
+    for (const int x : {x0, x0 + boxW - 1}) {
+        grid.put(x, y0, U'+', frame);
+        grid.put(x, y0 + boxH - 1, U'+', frame);
+    }
+    for (int r = 0; r < shown; ++r) {
+        const int from = panelScroll_ + r;
+        if (from >= row_) break;
+        for (int c = 0; c < panelWidth_ && c < canvas_.width(); ++c) {
+            const Cell& cell = canvas_.at(c, from);
+            grid.put(x0 + 2 + c, y0 + 1 + r, cell.ch, cell.style);
+        }
+    }
+    if (panelScroll_ > panelTop_) grid.text(x0 + boxW - 10, y0, " ^ more ", frame);
+    if (panelScroll_ + shown < row_) grid.text(x0 + boxW - 10, y0 + boxH - 1, " v more ", frame);
 }
 
 void TerminalScreen::drawStatus(Grid& grid) {
@@ -182,7 +223,9 @@ void TerminalScreen::drawHelp(Engine& engine, Grid& grid) {
             if (items_[static_cast<std::size_t>(focusIndex_)].carousel >= 0)
                 add("Left/Right", "page");
         }
-        if (row_ > bodyRows_) add("PgUp/PgDn", "scroll");
+        if (const View v = view(); v.end - v.top > v.rows) {
+            add("PgUp/PgDn", "scroll");
+        }
         if (level_ && pausedByKey_ && engine.time.timeScale == 0.0f) add("P", "continue");
         add("F", "fps");
     }

@@ -155,20 +155,29 @@ TEST(TerminalScreen, KeysMoveTheFocusAndPressOnlyWhatCanBePressed) {
     p.key(Key::Left, 2);
     EXPECT_TRUE(p.shows("[>First<]"));
 
-    // A panel that opens takes the focus; once it closes the focus returns to what is left.
+    p.key(Key::Down);
+    EXPECT_TRUE(p.shows("[>First<]")) << "Down from the last row stays";
+    p.key(Key::Up);
+    EXPECT_TRUE(p.shows("[>First<]"));
+}
+
+TEST(TerminalScreen, APanelOpensAsABoxOverTheScreenWithItsOwnFocusAndGivesTheFocusBack) {
+    Play p(buildMenu);
+    p.draw();
     p.key(Key::Tab, 2);
     p.key(Key::Enter);
-    EXPECT_TRUE(p.shows("You won a key!"));
-    EXPECT_TRUE(p.shows("[>Close<]"));
-    p.key(Key::Up);
-    EXPECT_TRUE(p.shows("[>First<]")) << "Up goes to the nearest button of the row above";
-    p.key(Key::Down);
-    EXPECT_TRUE(p.shows("[>Close<]"));
+    ASSERT_TRUE(p.shows("You won a key!"));
+    EXPECT_TRUE(p.shows("| You won a key!")) << "framed\n" << p.grid.dump();
+    EXPECT_TRUE(p.shows("[>Close<]")) << "the panel takes the focus";
+    EXPECT_TRUE(p.at("GARAGE").style.attrs & kDim) << "the screen behind is dimmed";
+    for (const Key k : {Key::Up, Key::Down, Key::Tab, Key::Left}) {
+        p.key(k);
+        EXPECT_TRUE(p.shows("[>Close<]")) << "the screen behind takes no focus";
+    }
     p.key(Key::Space);
     EXPECT_FALSE(p.shows("You won a key!"));
-    ASSERT_NE(p.screen.focused(), nullptr);
-    EXPECT_TRUE(p.screen.focused()->gameObject().activeInHierarchy());
-    EXPECT_FALSE(p.screen.key(p.engine, KeyEvent::character(U'q'))) << "Q quits";
+    EXPECT_TRUE(p.shows("[>Open<]")) << "the focus is back on the button that opened the panel";
+    EXPECT_FALSE(p.at("GARAGE").style.attrs & kDim);
 }
 
 // A snapping list of three pages, each a button, with its scrollbar.
@@ -376,6 +385,29 @@ TEST(TerminalGame, FromThePrivacyPanelToAWonLevelAndBackToTheMenuWithTheMoneyPai
     ASSERT_TRUE(g.until("Money 100  Keys 0", 300)) << g.grid.dump();
     EXPECT_EQ(g.engine.activeSceneIndex(), kMenuScene);
     EXPECT_EQ(g.store.getInt(keys::MoneyAmount), 100);
+}
+
+TEST(TerminalGame, TheDailyGiftIsClaimedInItsPanelAndClosingItFocusesTheGiftButtonAgain) {
+    Game g;
+    g.start(kMenuScene);
+    ASSERT_TRUE(g.focus("[>Daily gift<]"));
+    g.key(Key::Enter);
+    ASSERT_TRUE(g.shows("| DAILY GIFTS")) << g.grid.dump();
+    EXPECT_TRUE(g.shows("[>Claim<]")) << "the panel's first button that can be pressed";
+    g.key(Key::Enter);
+    g.frames(1);
+    ASSERT_TRUE(g.shows("| REWARD")) << "the reward popup stands over the calendar\n"
+                                     << g.grid.dump();
+    EXPECT_FALSE(g.shows("DAILY GIFTS"));
+    ASSERT_TRUE(g.focus("[>No, thanks<]"));
+    g.key(Key::Enter);
+    EXPECT_TRUE(g.shows("| DAILY GIFTS"));
+    EXPECT_TRUE(g.shows("[>Claimed<]")) << "back where the popup was opened from";
+    ASSERT_TRUE(g.focus("[>Close<]"));
+    g.key(Key::Enter);
+    EXPECT_FALSE(g.shows("DAILY GIFTS"));
+    EXPECT_TRUE(g.shows("[>Daily gift<]")) << g.grid.dump();
+    EXPECT_EQ(g.store.getInt(keys::MoneyAmount), 50);
 }
 
 TEST(TerminalGame, TheTrackViewFollowsTheCarAndLeavingTheTrackReloadsTheLevel) {
