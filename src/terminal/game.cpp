@@ -330,6 +330,7 @@ int runTerminalGame(Engine& engine, const TerminalOptions& options) {
                     play.afterFrame(engine);
                 }
             }
+            if (play.quitting()) break;
             stderrPipe.poll([&](std::string_view line) {
                 engine.log().info("standard error: " + std::string(line));
                 play.notice(engine, line);

@@ -95,12 +95,19 @@ class TerminalScreen {
     TerminalScreen(const TerminalScreen&) = delete;
     TerminalScreen& operator=(const TerminalScreen&) = delete;
 
-    // Handles one key. Returns false when the player quits.
+    // Handles one key. Returns false when the player quits. At most one key a frame presses a
+    // button (or turns a page, closes an ad, pauses): keys typed after it wait for the frames
+    // after it, in order, so that each press acts on what the one before it left on screen.
     bool key(Engine& engine, const KeyEvent& event);
     // Hands the held keys to the car and ends a rewarded ad's wait.
     void beforeFrame(Engine& engine);
-    // Releases the pointer after a carousel swipe, so the list glides to its page.
+    // Releases the pointer after a carousel swipe, so the list glides to its page, and handles
+    // the keys that waited for this frame.
     void afterFrame(Engine& engine);
+    // Whether the player has quit (a waiting key may quit too).
+    [[nodiscard]] bool quitting() const { return quitting_; }
+    // Whether the screen asks the player to confirm quitting.
+    [[nodiscard]] bool askingToQuit() const { return askQuit_; }
     // Draws everything into `grid`, whose size is the terminal's.
     void draw(Engine& engine, Grid& grid);
 
@@ -169,6 +176,10 @@ class TerminalScreen {
     [[nodiscard]] View view();
     void drawPanel(Grid& grid);
 
+    bool keyNow(Engine& engine, const KeyEvent& event);
+    void back(Engine& engine);
+    [[nodiscard]] static bool closes(const Button& button);
+    void drawQuitQuestion(Grid& grid);
     void moveFocus(int step);
     void moveFocusRow(int direction);
     void turnPage(Engine& engine, int direction);
@@ -213,6 +224,7 @@ class TerminalScreen {
     std::vector<GameObject*> openNow_;
     std::vector<Ref<GameObject>> seenInactive_;
     bool inPanel_ = false;
+    bool firstLayout_ = false;
     int mainRows_ = 0;     // the body's rows in the canvas; the open panel's follow them
     int panelTop_ = -1;    // where the open panel's rows begin in the canvas, or -1
     int panelScroll_ = 0;  // the open panel's first row shown
@@ -238,6 +250,13 @@ class TerminalScreen {
     TrackView track_;
     DriveKeys drive_;
     bool pausedByKey_ = false;
+
+    // Keys typed after this frame's press, and quitting.
+    static constexpr std::size_t kMaxQueued = 32;
+    bool pressed_ = false;
+    std::vector<KeyEvent> queued_;
+    bool askQuit_ = false;
+    bool quitting_ = false;
 
     // Carousel swipe in progress: the pointer is released after the next frame.
     bool releasePointer_ = false;

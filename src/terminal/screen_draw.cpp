@@ -123,9 +123,33 @@ void TerminalScreen::draw(Engine& engine, Grid& grid) {
 
     drawGui(engine, grid);
     if (adOnScreen()) drawAd(engine, grid);
+    if (askQuit_) drawQuitQuestion(grid);
     drawHeader(engine, grid);
     drawStatus(grid);
     drawHelp(engine, grid);
+}
+
+void TerminalScreen::drawQuitQuestion(Grid& grid) {
+    const int W = grid.width(), H = grid.height();
+    constexpr std::string_view kQuestion = "Quit Stunt Drive?";
+    constexpr std::string_view kSaved = "Your progress is saved.";
+    constexpr std::string_view kKeys = "Y or Enter: quit    N or Esc: keep playing";
+    const int boxW = static_cast<int>(kKeys.size()) + 6;
+    const int boxH = 7;
+    const int x0 = (W - boxW) / 2, y0 = (H - boxH) / 2;
+    const Style frame{color::kYellow, kDefaultColor, kBold};
+    grid.fill(x0, y0, boxW, boxH, U' ', {});
+    for (int x = x0; x < x0 + boxW; ++x) {
+        grid.put(x, y0, U'-', frame);
+        grid.put(x, y0 + boxH - 1, U'-', frame);
+    }
+    for (int y = y0; y < y0 + boxH; ++y) {
+        grid.put(x0, y, y == y0 || y == y0 + boxH - 1 ? U'+' : U'|', frame);
+        grid.put(x0 + boxW - 1, y, y == y0 || y == y0 + boxH - 1 ? U'+' : U'|', frame);
+    }
+    grid.text(x0 + 3, y0 + 2, kQuestion, {kDefaultColor, kDefaultColor, kBold});
+    grid.text(x0 + 3, y0 + 3, kSaved, {});
+    grid.text(x0 + 3, y0 + 4, kKeys, {color::kCyan, kDefaultColor, kBold});
 }
 
 void TerminalScreen::drawPanel(Grid& grid) {
@@ -207,19 +231,22 @@ void TerminalScreen::drawHelp(Engine& engine, Grid& grid) {
     const auto add = [&](std::string_view keys, std::string_view action) {
         entries[n++] = {keys, action};
     };
-    if (adOnScreen()) {
+    if (askQuit_) {
+        add("Y/Enter", "quit");
+        add("N/Esc", "keep playing");
+    } else if (adOnScreen()) {
         add("X", "close the ad");
     } else if (driving(engine)) {
         add("Up", "gas");
         add("Down", "reverse");
         add("Left/Right", "turn");
         add("Space", "brake");
-        add("P", "pause");
-        if (!items_.empty()) add("Tab/Enter", "buttons");
+        add("P/Esc", "pause");
+        if (!items_.empty()) add("Tab", "buttons");
     } else {
         if (!items_.empty()) {
             add("Arrows/Tab", "move");
-            add("Enter", "press");
+            add("Enter/Space", "press");
             if (items_[static_cast<std::size_t>(focusIndex_)].carousel >= 0)
                 add("Left/Right", "page");
         }
@@ -227,9 +254,10 @@ void TerminalScreen::drawHelp(Engine& engine, Grid& grid) {
             add("PgUp/PgDn", "scroll");
         }
         if (level_ && pausedByKey_ && engine.time.timeScale == 0.0f) add("P", "continue");
+        if (panelOpen()) add("Esc", "close");
         add("F", "fps");
     }
-    add("Q", "quit");
+    if (!askQuit_) add("Q", "quit");
 
     // Two spaces between entries where the line has room, else one; entries before the last
     // (quit, always shown) give way from the end when even that does not fit.

@@ -198,9 +198,11 @@ bool TerminalScreen::isPanel(GameObject& object) const {
     if (!isContainer(object)) return false;
     // A loading screen stands over an emptied screen.
     if (!object.parent()) return nameContains(object, "loadingScreen") && holds(object, true);
-    // What the scene binds as a canvas or a panel, and any group of buttons that was hidden and
-    // has been shown since the scene began.
-    if (nameContainsAny(object, {"anvas", "anel"})) return holds(object, true);
+    // What the scene binds as a canvas or a panel (but for the driving controls, which are part
+    // of the level's screen), and any group of buttons the scene began with hidden.
+    if (nameContainsAny(object, {"anvas", "anel"}) && !nameContainsAny(object, {"ontrols"})) {
+        return holds(object, true);
+    }
     for (const Ref<GameObject>& r : seenInactive_) {
         if (r.get() == &object) return holds(object, false);
     }
@@ -218,7 +220,9 @@ void TerminalScreen::noteInactive(GameObject& object) {
 void TerminalScreen::visit(GameObject& object, int depth, int carousel) {
     if (!object.alive()) return;
     if (!object.activeInHierarchy()) {
-        if (!object.activeSelf()) noteInactive(object);
+        // What the scene starts with hidden may open over it later; what it hides after showing
+        // it (the driving controls behind a pause) is part of its screen.
+        if (firstLayout_ && !object.activeSelf()) noteInactive(object);
         return;
     }
     if (!inPanel_ && isPanel(object)) {
@@ -364,6 +368,7 @@ void TerminalScreen::layout(Engine& engine, int width, int height) {
     GameObject* anchor =
         scene && !scene->objects().empty() ? scene->objects().front().get() : nullptr;
     const bool changed = scene != scene_ || anchor != sceneAnchor_.get();
+    firstLayout_ = changed;
     if (changed) {
         seenInactive_.clear();
         panels_.clear();
