@@ -10,7 +10,9 @@
 #include "game/content.hpp"
 #include "game/scenes.hpp"
 #include "level/car_tag.hpp"
+#include "level/coin_reset_collider.hpp"
 #include "level/game_controller.hpp"
+#include "level/reset_collider.hpp"
 #include "menu/swipe_menu.hpp"
 #include "menu/swipe_menu1.hpp"
 #include "platform/ads.hpp"
@@ -160,7 +162,47 @@ void TerminalScreen::beforeFrame(Engine& engine) {
     }
 }
 
+std::string_view TerminalScreen::fallMessage() const {
+    switch (fall_) {
+        case Fall::OffTrack:
+            return "You fell off the track";
+        case Fall::OffRoad:
+            return "You drove off the road: the run is over";
+        case Fall::None:
+            break;
+    }
+    return {};
+}
+
+void TerminalScreen::watchFalls() {
+    const Collider* body = carBody_.get();
+    if (!level_ || !body || fall_ != Fall::None) return;
+    const auto inside = [&](const ClassInfo& cls, const Engine& e) {
+        for (Component* c : e.componentsOf(cls)) {
+            if (!c->alive() || !c->gameObject().activeInHierarchy()) continue;
+            const Collider* volume = c->gameObject().getComponent<Collider>();
+            if (volume && volume->enabled && volume->isTrigger && volume->overlaps(*body)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const Engine& engine = body->engine();
+    if (inside(ResetCollider::classInfo(), engine)) {
+        fall_ = Fall::OffTrack;
+    } else if (inside(CoinResetCollider::classInfo(), engine)) {
+        fall_ = Fall::OffRoad;
+    } else {
+        return;
+    }
+    setStatus(engine, fallMessage());
+}
+
 void TerminalScreen::afterFrame(Engine& engine) {
+    // The volume a car fell into has stopped the level by now: the reason is kept for the
+    // reload's second.
+    findCar(engine);
+    watchFalls();
     if (releasePointer_) {
         engine.input.pointerHeld = false;
         releasePointer_ = false;

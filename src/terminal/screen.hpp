@@ -123,6 +123,8 @@ class TerminalScreen {
     [[nodiscard]] const std::string& helpLine() const { return help_; }
     [[nodiscard]] const TrackView& track() const { return track_; }
     [[nodiscard]] const DriveKeys& driveKeys() const { return drive_; }
+    // What the screen says happened to the car ("You fell off the track"), or empty.
+    [[nodiscard]] std::string_view fallMessage() const;
 
   private:
     enum class Kind { None, Label, Button, Icon };
@@ -250,6 +252,11 @@ class TerminalScreen {
     TrackView track_;
     DriveKeys drive_;
     bool pausedByKey_ = false;
+    // How the run ended, where the car's own doing ended it: the terminal says so while the
+    // level reloads or its result shows.
+    enum class Fall { None, OffTrack, OffRoad };
+    Fall fall_ = Fall::None;
+    void watchFalls();
 
     // Keys typed after this frame's press, and quitting.
     static constexpr std::size_t kMaxQueued = 32;

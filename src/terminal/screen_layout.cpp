@@ -370,6 +370,7 @@ void TerminalScreen::layout(Engine& engine, int width, int height) {
     const bool changed = scene != scene_ || anchor != sceneAnchor_.get();
     firstLayout_ = changed;
     if (changed) {
+        fall_ = Fall::None;
         seenInactive_.clear();
         panels_.clear();
         returnFocus_ = nullptr;
@@ -453,6 +454,11 @@ void TerminalScreen::layoutPanel(GameObject& panel) {
     panelTop_ = row_;
     groupRow_ = row_;
     inPanel_ = true;
+    if (const std::string_view fall = fallMessage(); !fall.empty()) {
+        cells_.clear();
+        appendText(cells_, fall, {color::kYellow, kDefaultColor, kBold});
+        placeBlock(cells_);
+    }
     Transform& t = panel.transform();
     for (std::size_t i = 0; i < t.childCount(); ++i) visit(t.child(i).gameObject(), 1, -1);
     inPanel_ = false;

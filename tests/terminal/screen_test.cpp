@@ -493,8 +493,10 @@ TEST(TerminalGame, TheTrackViewFollowsTheCarAndLeavingTheTrackReloadsTheLevel) {
     g.hold(Key::Up, 30, Key::Left);
     for (int i = 0; i < 100 && g.engine.time.timeScale > 0.0f; ++i) g.hold(Key::Up, 3);
     EXPECT_EQ(g.engine.time.timeScale, 0.0f);
-    EXPECT_TRUE(g.shows("Loading..."));
+    EXPECT_TRUE(g.shows("| You fell off the track")) << g.grid.dump();
+    EXPECT_TRUE(g.shows("| Loading..."));
     g.frames(90);
+    EXPECT_FALSE(g.shows("| You fell off the track")) << "the reloaded level starts afresh";
     EXPECT_EQ(g.engine.time.timeScale, 1.0f);
     ASSERT_NE(g.engine.findObjectOfType<CarDriver>(), nullptr);
     EXPECT_EQ(g.engine.findObjectOfType<CarDriver>()->gameObject().transform().position(),
