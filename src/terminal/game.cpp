@@ -11,12 +11,15 @@
 #include <cstdlib>
 #include <cwchar>
 #include <iostream>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include <ncursesw/curses.h>
 
 #include "platform/engine.hpp"
 #include "terminal/grid.hpp"
+#include "terminal/outside.hpp"
 #include "terminal/screen.hpp"
 
 namespace sd::term {
@@ -193,6 +196,20 @@ bool keyEvent(int status, wint_t ch, KeyEvent& out) {
     return true;
 }
 
+// Ctrl-L: paint the whole screen again, as terminal programs do.
+constexpr wint_t kRedrawKey = 12;
+
+// What reached standard error while the game was on screen, once the terminal is back.
+void reportStderr(const StderrCapture& capture, std::ostream& err) {
+    if (capture.lineCount() == 0) return;
+    err << "stuntdrive play: standard error received " << capture.lineCount()
+        << (capture.lineCount() == 1 ? " line" : " lines") << " during the game:\n";
+    for (const std::string& line : capture.kept()) err << "  " << line << '\n';
+    if (capture.lineCount() > capture.kept().size()) {
+        err << "  (" << capture.lineCount() - capture.kept().size() << " more not kept)\n";
+    }
+}
+
 // Where the log stood when the game was handed to the terminal.
 struct LogMark {
     std::size_t line;
@@ -251,8 +268,11 @@ int runTerminalGame(Engine& engine, const TerminalOptions& options) {
     }
 
     const LogMark logFrom{engine.log().size(), engine.log().errorCount()};
+    StderrCapture stderrPipe;
     {
         CursesSession session(screen);
+        // From here on nothing but the drawing reaches the screen.
+        stderrPipe.start();
         StopSignals signals;
         cbreak();
         noecho();
@@ -281,6 +301,10 @@ int runTerminalGame(Engine& engine, const TerminalOptions& options) {
             wint_t ch = 0;
             int status;
             while ((status = get_wch(&ch)) != ERR) {
+                if (status == OK && ch == kRedrawKey) {
+                    clearok(curscr, TRUE);
+                    continue;
+                }
                 KeyEvent ev;
                 if (keyEvent(status, ch, ev) && !play.key(engine, ev)) quit = true;
             }
@@ -306,6 +330,14 @@ int runTerminalGame(Engine& engine, const TerminalOptions& options) {
                     play.afterFrame(engine);
                 }
             }
+            if (play.quitting()) break;
+            stderrPipe.poll([&](std::string_view line) {
+                engine.log().info("standard error: " + std::string(line));
+                play.notice(engine, line);
+            });
+            if (options.browser) {
+                options.browser->takeMessages([&](std::string_view m) { play.notice(engine, m); });
+            }
             play.draw(engine, grid);
             painter.paint(grid);
 
@@ -314,6 +346,9 @@ int runTerminalGame(Engine& engine, const TerminalOptions& options) {
             if (Clock::now() > next + frame * 6) next = Clock::now() + frame;  // fell behind
         }
     }
+    stderrPipe.stop();
+    stderrPipe.poll([](std::string_view) {});
+    reportStderr(stderrPipe, err);
     reportErrors(engine, logFrom, err);
     return 0;
 }

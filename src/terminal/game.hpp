@@ -14,6 +14,8 @@ class SimulatedAdService;
 
 namespace sd::term {
 
+class TerminalBrowser;
+
 struct TerminalOptions {
     // The wall-clock frame rate the engine is run at.
     int framesPerSecond = 60;
@@ -27,6 +29,9 @@ struct TerminalOptions {
     // Where the reasons for not starting, and the errors logged during play, are written
     // (standard error when null).
     std::ostream* err = nullptr;
+    // The browser the engine opens links with, when it is the terminal's: links that cannot be
+    // opened are then said so in the status line.
+    TerminalBrowser* browser = nullptr;
 };
 
 // The exit code when standard input or output is not a terminal, or the terminal is smaller than
@@ -38,7 +43,8 @@ inline constexpr int kNoUsableTerminal = 2;
 // with its services and scenes registered; the game starts in `options.startScene` once the
 // terminal has been checked, so that nothing is written to the profile when the game cannot be
 // shown. The terminal is restored however the game ends (Q, a quit button, an interrupt signal,
-// an exception).
+// an exception). While the game is on screen, standard error goes into a pipe the game reads:
+// its lines show in the status line and are written to `options.err` once the terminal is back.
 int runTerminalGame(Engine& engine, const TerminalOptions& options);
 
 }  // namespace sd::term

@@ -9,6 +9,7 @@
 #include "platform/object_names.hpp"
 #include "platform/ui.hpp"
 #include "terminal/game.hpp"
+#include "terminal/outside.hpp"
 
 namespace sd::term {
 
@@ -62,7 +63,7 @@ bool press(Engine& engine, const std::string& name, std::ostream& out) {
 int playTerminal(AppProfile& profile, std::uint64_t seed, const std::string& culture, bool adsFill,
                  std::ostream& err) {
     Random random(seed);
-    SystemBrowser browser;
+    TerminalBrowser browser;
     SystemClock clock;
     Culture deviceCulture = culture.empty() ? Culture::fromEnvironment() : Culture(culture);
     SimulatedAdService ads({.fillInterstitial = adsFill, .fillRewarded = adsFill});
@@ -82,6 +83,7 @@ int playTerminal(AppProfile& profile, std::uint64_t seed, const std::string& cul
     TerminalOptions options;
     options.ads = &ads;
     options.err = &err;
+    options.browser = &browser;
     const int code = runTerminalGame(engine, options);
     profile.setErrorSink(
         [&err](std::string_view message) { err << "stuntdrive: " << message << '\n'; });

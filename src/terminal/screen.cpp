@@ -10,7 +10,9 @@
 #include "game/content.hpp"
 #include "game/scenes.hpp"
 #include "level/car_tag.hpp"
+#include "level/coin_reset_collider.hpp"
 #include "level/game_controller.hpp"
+#include "level/reset_collider.hpp"
 #include "menu/swipe_menu.hpp"
 #include "menu/swipe_menu1.hpp"
 #include "platform/ads.hpp"
@@ -69,6 +71,7 @@ TerminalScreen::TerminalScreen(ScreenOptions options) : options_(options) {
     header_.reserve(128);
     scratch_.reserve(128);
     status_.reserve(128);
+    queued_.reserve(kMaxQueued);
 }
 
 TerminalScreen::~TerminalScreen() = default;
@@ -88,6 +91,10 @@ bool TerminalScreen::driving(const Engine& engine) const {
 void TerminalScreen::setStatus(const Engine& engine, std::string_view text) {
     status_.assign(text);
     statusUntil_ = engine.time.realtimeSinceStartup + kStatusSeconds;
+}
+
+void TerminalScreen::notice(const Engine& engine, std::string_view text) {
+    setStatus(engine, text);
 }
 
 // --- the car ---------------------------------------------------------------------------------
@@ -155,20 +162,89 @@ void TerminalScreen::beforeFrame(Engine& engine) {
     }
 }
 
+std::string_view TerminalScreen::fallMessage() const {
+    switch (fall_) {
+        case Fall::OffTrack:
+            return "You fell off the track";
+        case Fall::OffRoad:
+            return "You drove off the road: the run is over";
+        case Fall::None:
+            break;
+    }
+    return {};
+}
+
+void TerminalScreen::watchFalls() {
+    const Collider* body = carBody_.get();
+    if (!level_ || !body || fall_ != Fall::None) return;
+    const auto inside = [&](const ClassInfo& cls, const Engine& e) {
+        for (Component* c : e.componentsOf(cls)) {
+            if (!c->alive() || !c->gameObject().activeInHierarchy()) continue;
+            const Collider* volume = c->gameObject().getComponent<Collider>();
+            if (volume && volume->enabled && volume->isTrigger && volume->overlaps(*body)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const Engine& engine = body->engine();
+    if (inside(ResetCollider::classInfo(), engine)) {
+        fall_ = Fall::OffTrack;
+    } else if (inside(CoinResetCollider::classInfo(), engine)) {
+        fall_ = Fall::OffRoad;
+    } else {
+        return;
+    }
+    setStatus(engine, fallMessage());
+}
+
 void TerminalScreen::afterFrame(Engine& engine) {
+    // The volume a car fell into has stopped the level by now: the reason is kept for the
+    // reload's second.
+    findCar(engine);
+    watchFalls();
     if (releasePointer_) {
         engine.input.pointerHeld = false;
         releasePointer_ = false;
     }
+    // The frame has seen the last press: the keys typed after it act on what it left.
+    pressed_ = false;
+    std::size_t done = 0;
+    while (done < queued_.size() && !pressed_ && !quitting_) {
+        if (!keyNow(engine, queued_[done++])) quitting_ = true;
+    }
+    queued_.erase(queued_.begin(), queued_.begin() + static_cast<std::ptrdiff_t>(done));
 }
 
 // --- keys ------------------------------------------------------------------------------------
 
 bool TerminalScreen::key(Engine& engine, const KeyEvent& ev) {
+    if (quitting_) return false;
+    // One press a frame: keys typed after a press wait, in order, for the frames after it.
+    if (pressed_ || !queued_.empty()) {
+        if (queued_.size() < kMaxQueued) queued_.push_back(ev);
+        return true;
+    }
+    if (!keyNow(engine, ev)) quitting_ = true;
+    return !quitting_;
+}
+
+bool TerminalScreen::keyNow(Engine& engine, const KeyEvent& ev) {
     const bool ch = ev.key == Key::Char;
     const char32_t c =
         ch && ev.ch < 128 ? static_cast<char32_t>(std::tolower(static_cast<int>(ev.ch))) : ev.ch;
-    if (ch && c == U'q') return false;
+
+    // Quitting asks first; progress is saved as it is made, so the question says so.
+    if (askQuit_) {
+        if ((ch && (c == U'q' || c == U'y')) || ev.key == Key::Enter) return false;
+        if ((ch && c == U'n') || ev.key == Key::Escape) askQuit_ = false;
+        return true;
+    }
+    if (ch && c == U'q') {
+        askQuit_ = true;
+        drive_.releaseAll();
+        return true;
+    }
 
     // The layout of the last frame, brought up to date: keys act on what is on screen.
     refresh(engine, lastWidth_, lastHeight_);
@@ -176,9 +252,14 @@ bool TerminalScreen::key(Engine& engine, const KeyEvent& ev) {
     if (adOnScreen()) {
         if ((ch && c == U'x') || ev.key == Key::Escape || ev.key == Key::Enter) {
             options_.ads->close();
+            pressed_ = true;
         } else {
             setStatus(engine, "An ad is on screen: X closes it");
         }
+        return true;
+    }
+    if (ev.key == Key::Escape) {
+        back(engine);
         return true;
     }
     if (ch && c == U'f') {
@@ -240,13 +321,13 @@ bool TerminalScreen::key(Engine& engine, const KeyEvent& ev) {
         }
         case Key::PageUp:
         case Key::PageDown: {
-            const int total = row_;
-            const int page = std::max(1, bodyRows_ - 2);
-            scroll_ = std::clamp(scroll_ + (ev.key == Key::PageUp ? -page : page), 0,
-                                 std::max(0, total - bodyRows_));
+            const View v = view();
+            const int page = std::max(1, v.rows - 2);
+            *v.scroll = std::clamp(*v.scroll + (ev.key == Key::PageUp ? -page : page), v.top,
+                                   std::max(v.top, v.end - v.rows));
             // The focus follows into the window, so that Enter presses what is shown.
             for (std::size_t i = 0; i < items_.size(); ++i) {
-                if (items_[i].row >= scroll_ && items_[i].row < scroll_ + bodyRows_) {
+                if (items_[i].row >= *v.scroll && items_[i].row < *v.scroll + v.rows) {
                     focusIndex_ = static_cast<int>(i);
                     focus_ = items_[i].button;
                     break;
@@ -258,6 +339,46 @@ bool TerminalScreen::key(Engine& engine, const KeyEvent& ev) {
             break;
     }
     return true;
+}
+
+void TerminalScreen::back(Engine& engine) {
+    // In a panel: the button that closes it, as a phone's back gesture would.
+    if (panelOpen()) {
+        for (const Item& it : items_) {
+            if (it.button && it.button->pressable() && closes(*it.button)) {
+                it.button->click();
+                pressed_ = true;
+                return;
+            }
+        }
+        if (!level_ || engine.time.timeScale > 0.0f) {
+            setStatus(engine, "This panel has no close button: choose one of its buttons");
+            return;
+        }
+    }
+    // In a level: pause, or go on after a pause.
+    if (level_) {
+        togglePause(engine);
+        return;
+    }
+    setStatus(engine, "Nothing to close here; Q quits the game");
+}
+
+bool TerminalScreen::closes(const Button& button) {
+    const Text* caption = content::caption(button);
+    if (caption) {
+        for (std::string_view c : {"Close", "Continue", "No, thanks", "Not now", "Back"}) {
+            if (caption->text == c) return true;
+        }
+    }
+    for (const ClickAction& a : button.clicks()) {
+        if (!a.operation) continue;
+        const std::string_view op = a.operation->name;
+        if (op.starts_with("Close") || op.starts_with("Hide") || op.starts_with("Disable")) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void TerminalScreen::moveFocus(int step) {
@@ -304,6 +425,7 @@ void TerminalScreen::turnPage(Engine& engine, int direction) {
     }
     if (list.pages < 2) return;
     const int target = list.page + direction;
+    pressed_ = true;
     if (target < 0 || target >= list.pages) {
         setStatus(engine, target < 0 ? "This is the first page" : "This is the last page");
         return;
@@ -329,6 +451,7 @@ void TerminalScreen::press(Engine& engine) {
         return;
     }
     b->click();
+    pressed_ = true;
 }
 
 bool TerminalScreen::pressNamed(Engine& engine, std::string_view name) {
@@ -336,6 +459,7 @@ bool TerminalScreen::pressNamed(Engine& engine, std::string_view name) {
     for (const Item& it : items_) {
         if (it.button && it.button->pressable() && it.button->gameObject().hasName(name)) {
             it.button->click();
+            pressed_ = true;
             return true;
         }
     }
@@ -349,6 +473,7 @@ void TerminalScreen::togglePause(Engine& engine) {
         const Operation* operation = gc->info().find(op);
         if (!operation) return false;
         engine.call(*gc, *operation, {});
+        pressed_ = true;
         return true;
     };
     drive_.releaseAll();

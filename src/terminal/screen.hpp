@@ -95,14 +95,25 @@ class TerminalScreen {
     TerminalScreen(const TerminalScreen&) = delete;
     TerminalScreen& operator=(const TerminalScreen&) = delete;
 
-    // Handles one key. Returns false when the player quits.
+    // Handles one key. Returns false when the player quits. At most one key a frame presses a
+    // button (or turns a page, closes an ad, pauses): keys typed after it wait for the frames
+    // after it, in order, so that each press acts on what the one before it left on screen.
     bool key(Engine& engine, const KeyEvent& event);
     // Hands the held keys to the car and ends a rewarded ad's wait.
     void beforeFrame(Engine& engine);
-    // Releases the pointer after a carousel swipe, so the list glides to its page.
+    // Releases the pointer after a carousel swipe, so the list glides to its page, and handles
+    // the keys that waited for this frame.
     void afterFrame(Engine& engine);
+    // Whether the player has quit (a waiting key may quit too).
+    [[nodiscard]] bool quitting() const { return quitting_; }
+    // Whether the screen asks the player to confirm quitting.
+    [[nodiscard]] bool askingToQuit() const { return askQuit_; }
     // Draws everything into `grid`, whose size is the terminal's.
     void draw(Engine& engine, Grid& grid);
+
+    // Shows a message from outside the scene (a link that did not open, a line written to standard
+    // error) in the status line.
+    void notice(const Engine& engine, std::string_view text);
 
     // What the screen shows now, for tests and the front end.
     [[nodiscard]] Button* focused() const;
@@ -112,6 +123,8 @@ class TerminalScreen {
     [[nodiscard]] const std::string& helpLine() const { return help_; }
     [[nodiscard]] const TrackView& track() const { return track_; }
     [[nodiscard]] const DriveKeys& driveKeys() const { return drive_; }
+    // What the screen says happened to the car ("You fell off the track"), or empty.
+    [[nodiscard]] std::string_view fallMessage() const;
 
   private:
     enum class Kind { None, Label, Button, Icon };
@@ -147,6 +160,28 @@ class TerminalScreen {
     void updateFocus(Engine& engine);
     void scrollToFocus(bool jumped);
 
+    // Panels: a panel the scene opens over its screen (a popup, a result, a prompt) is drawn as a
+    // framed box over the body with the focus of its own, and gives the focus back on closing.
+    [[nodiscard]] bool isPanel(GameObject& object) const;
+    void noteInactive(GameObject& object);
+    void trackPanels();
+    void layoutPanel(GameObject& panel);
+    [[nodiscard]] bool panelOpen() const { return panelTop_ >= 0; }
+    [[nodiscard]] GameObject* topPanel() const;
+    // The rows the focus moves in: the body's, or the open panel's.
+    struct View {
+        int top;
+        int end;
+        int rows;
+        int* scroll;
+    };
+    [[nodiscard]] View view();
+    void drawPanel(Grid& grid);
+
+    bool keyNow(Engine& engine, const KeyEvent& event);
+    void back(Engine& engine);
+    [[nodiscard]] static bool closes(const Button& button);
+    void drawQuitQuestion(Grid& grid);
     void moveFocus(int step);
     void moveFocusRow(int direction);
     void turnPage(Engine& engine, int direction);
@@ -157,6 +192,7 @@ class TerminalScreen {
 
     void drawHeader(Engine& engine, Grid& grid);
     void drawHelp(Engine& engine, Grid& grid);
+    void drawStatus(Grid& grid);
     void drawGui(Engine& engine, Grid& grid);
     void drawAd(Engine& engine, Grid& grid);
     void drawTooSmall(Grid& grid);
@@ -181,6 +217,23 @@ class TerminalScreen {
     std::vector<std::size_t> guiOrder_;
     std::string scratch_;
 
+    // Panels over the screen, the newest last, each with the button to focus when it closes.
+    struct OpenPanel {
+        Ref<GameObject> panel;
+        Ref<Button> returnTo;
+    };
+    std::vector<OpenPanel> panels_;
+    std::vector<GameObject*> openNow_;
+    std::vector<Ref<GameObject>> seenInactive_;
+    bool inPanel_ = false;
+    bool firstLayout_ = false;
+    int mainRows_ = 0;     // the body's rows in the canvas; the open panel's follow them
+    int panelTop_ = -1;    // where the open panel's rows begin in the canvas, or -1
+    int panelScroll_ = 0;  // the open panel's first row shown
+    int panelRows_ = 1;    // the open panel's rows that fit its box
+    int panelWidth_ = 0;
+    Ref<Button> returnFocus_;
+
     // Focus and scrolling.
     Ref<Button> focus_;
     int focusIndex_ = 0;
@@ -199,6 +252,18 @@ class TerminalScreen {
     TrackView track_;
     DriveKeys drive_;
     bool pausedByKey_ = false;
+    // How the run ended, where the car's own doing ended it: the terminal says so while the
+    // level reloads or its result shows.
+    enum class Fall { None, OffTrack, OffRoad };
+    Fall fall_ = Fall::None;
+    void watchFalls();
+
+    // Keys typed after this frame's press, and quitting.
+    static constexpr std::size_t kMaxQueued = 32;
+    bool pressed_ = false;
+    std::vector<KeyEvent> queued_;
+    bool askQuit_ = false;
+    bool quitting_ = false;
 
     // Carousel swipe in progress: the pointer is released after the next frame.
     bool releasePointer_ = false;
@@ -211,6 +276,7 @@ class TerminalScreen {
     std::string status_;
     double statusUntil_ = 0.0;
     std::size_t logSeen_ = 0;
+    std::uint64_t saveFailuresSeen_ = 0;
     std::string help_;
     std::string header_;
     int lastWidth_ = kMinWidth;

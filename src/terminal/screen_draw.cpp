@@ -19,6 +19,7 @@
 #include "platform/engine.hpp"
 #include "platform/gui.hpp"
 #include "platform/physics.hpp"
+#include "platform/preference_store.hpp"
 #include "platform/ui.hpp"
 #include "terminal/markup.hpp"
 namespace sd::term {
@@ -31,6 +32,8 @@ constexpr float kGuiHeight = 1080.0f;
 
 const Style kHeaderStyle{color::kWhite, color::kBar, kBold};
 const Style kHelpStyle{color::kBlack, color::kGrey, 0};
+// How much longer than other messages a failed save stays in the status line.
+constexpr double kSaveFailureExtraSeconds = 6.0;
 
 std::string_view sceneTitle(int buildIndex) {
     switch (buildIndex) {
@@ -91,23 +94,103 @@ void TerminalScreen::draw(Engine& engine, Grid& grid) {
     }
     logSeen_ = log.size();
     if (engine.time.realtimeSinceStartup > statusUntil_) status_.clear();
+    // A save that did not reach the disk outranks every other message, and stays longer.
+    PreferenceStore& store = engine.prefs();
+    if (const std::uint64_t failures = store.saveFailures(); failures != saveFailuresSeen_) {
+        saveFailuresSeen_ = failures;
+        setStatus(engine, store.lastSaveFailure());
+        statusUntil_ += kSaveFailureExtraSeconds;
+    }
 
     refresh(engine, W, H);
-    const int body = H - 2;
+    const int body = H - 3;
     if (level_) {
         track_.draw(engine, *car_.get(), carBody_.get(), grid, 0, 1, mapWidth_, body);
         for (int y = 1; y <= body; ++y)
             grid.put(mapWidth_, y, U'|', {color::kGrey, kDefaultColor, 0});
     }
-    grid.blit(canvas_, scroll_, bodyX_, 1, body);
+    grid.blit(canvas_, scroll_, bodyX_, 1, std::clamp(mainRows_ - scroll_, 0, body));
     const Style more{color::kCyan, kDefaultColor, kBold};
     if (scroll_ > 0) grid.text(W - 8, 1, " ^ more ", more);
-    if (scroll_ + body < row_) grid.text(W - 8, H - 2, " v more ", more);
+    if (scroll_ + body < mainRows_) grid.text(W - 8, body, " v more ", more);
+    if (panelOpen()) {
+        // What lies behind a panel stays in view, dimmed.
+        for (int y = 1; y <= body; ++y) {
+            for (int x = 0; x < W; ++x) grid.at(x, y).style.attrs |= kDim;
+        }
+        drawPanel(grid);
+    }
 
     drawGui(engine, grid);
     if (adOnScreen()) drawAd(engine, grid);
+    if (askQuit_) drawQuitQuestion(grid);
     drawHeader(engine, grid);
+    drawStatus(grid);
     drawHelp(engine, grid);
+}
+
+void TerminalScreen::drawQuitQuestion(Grid& grid) {
+    const int W = grid.width(), H = grid.height();
+    constexpr std::string_view kQuestion = "Quit Stunt Drive?";
+    constexpr std::string_view kSaved = "Your progress is saved.";
+    constexpr std::string_view kKeys = "Y or Enter: quit    N or Esc: keep playing";
+    const int boxW = static_cast<int>(kKeys.size()) + 6;
+    const int boxH = 7;
+    const int x0 = (W - boxW) / 2, y0 = (H - boxH) / 2;
+    const Style frame{color::kYellow, kDefaultColor, kBold};
+    grid.fill(x0, y0, boxW, boxH, U' ', {});
+    for (int x = x0; x < x0 + boxW; ++x) {
+        grid.put(x, y0, U'-', frame);
+        grid.put(x, y0 + boxH - 1, U'-', frame);
+    }
+    for (int y = y0; y < y0 + boxH; ++y) {
+        grid.put(x0, y, y == y0 || y == y0 + boxH - 1 ? U'+' : U'|', frame);
+        grid.put(x0 + boxW - 1, y, y == y0 || y == y0 + boxH - 1 ? U'+' : U'|', frame);
+    }
+    grid.text(x0 + 3, y0 + 2, kQuestion, {kDefaultColor, kDefaultColor, kBold});
+    grid.text(x0 + 3, y0 + 3, kSaved, {});
+    grid.text(x0 + 3, y0 + 4, kKeys, {color::kCyan, kDefaultColor, kBold});
+}
+
+void TerminalScreen::drawPanel(Grid& grid) {
+    const int W = grid.width();
+    const int rows = row_ - panelTop_;
+    const int shown = std::min(rows, panelRows_);
+    const int boxW = panelWidth_ + 4;
+    const int boxH = shown + 2;
+    const int x0 = std::max(0, (W - boxW) / 2);
+    const int y0 = 1 + std::max(0, (bodyRows_ - boxH) / 2);
+    const Style frame{color::kCyan, kDefaultColor, kBold};
+    grid.fill(x0, y0, boxW, boxH, U' ', {});
+    for (int x = x0 + 1; x < x0 + boxW - 1; ++x) {
+        grid.put(x, y0, U'-', frame);
+        grid.put(x, y0 + boxH - 1, U'-', frame);
+    }
+    for (int y = y0 + 1; y < y0 + boxH - 1; ++y) {
+        grid.put(x0, y, U'|', frame);
+        grid.put(x0 + boxW - 1, y, U'|', frame);
+    }
+    for (const int x : {x0, x0 + boxW - 1}) {
+        grid.put(x, y0, U'+', frame);
+        grid.put(x, y0 + boxH - 1, U'+', frame);
+    }
+    for (int r = 0; r < shown; ++r) {
+        const int from = panelScroll_ + r;
+        if (from >= row_) break;
+        for (int c = 0; c < panelWidth_ && c < canvas_.width(); ++c) {
+            const Cell& cell = canvas_.at(c, from);
+            grid.put(x0 + 2 + c, y0 + 1 + r, cell.ch, cell.style);
+        }
+    }
+    if (panelScroll_ > panelTop_) grid.text(x0 + boxW - 10, y0, " ^ more ", frame);
+    if (panelScroll_ + shown < row_) grid.text(x0 + boxW - 10, y0 + boxH - 1, " v more ", frame);
+}
+
+void TerminalScreen::drawStatus(Grid& grid) {
+    const int W = grid.width(), y = grid.height() - 2;
+    grid.fill(0, y, W, 1, U' ', {});
+    if (status_.empty()) return;
+    grid.text(1, y, status_, {color::kYellow, kDefaultColor, kBold}, W - 2);
 }
 
 void TerminalScreen::drawHeader(Engine& engine, Grid& grid) {
@@ -135,14 +218,7 @@ void TerminalScreen::drawHeader(Engine& engine, Grid& grid) {
         header_.append("  |  ");
         header_.append(title);
     }
-    const int used = grid.text(0, 0, header_, kHeaderStyle, W);
-    if (!status_.empty()) {
-        const int room = W - used - 2;
-        if (room > 8) {
-            const int len = std::min(room, static_cast<int>(status_.size()));
-            grid.text(W - len - 1, 0, status_, {color::kYellow, color::kBar, kBold}, len);
-        }
-    }
+    grid.text(0, 0, header_, kHeaderStyle, W);
 }
 
 void TerminalScreen::drawHelp(Engine& engine, Grid& grid) {
@@ -155,27 +231,33 @@ void TerminalScreen::drawHelp(Engine& engine, Grid& grid) {
     const auto add = [&](std::string_view keys, std::string_view action) {
         entries[n++] = {keys, action};
     };
-    if (adOnScreen()) {
+    if (askQuit_) {
+        add("Y/Enter", "quit");
+        add("N/Esc", "keep playing");
+    } else if (adOnScreen()) {
         add("X", "close the ad");
     } else if (driving(engine)) {
         add("Up", "gas");
         add("Down", "reverse");
         add("Left/Right", "turn");
         add("Space", "brake");
-        add("P", "pause");
-        if (!items_.empty()) add("Tab/Enter", "buttons");
+        add("P/Esc", "pause");
+        if (!items_.empty()) add("Tab", "buttons");
     } else {
         if (!items_.empty()) {
             add("Arrows/Tab", "move");
-            add("Enter", "press");
+            add("Enter/Space", "press");
             if (items_[static_cast<std::size_t>(focusIndex_)].carousel >= 0)
                 add("Left/Right", "page");
         }
-        if (row_ > bodyRows_) add("PgUp/PgDn", "scroll");
+        if (const View v = view(); v.end - v.top > v.rows) {
+            add("PgUp/PgDn", "scroll");
+        }
         if (level_ && pausedByKey_ && engine.time.timeScale == 0.0f) add("P", "continue");
+        if (panelOpen()) add("Esc", "close");
         add("F", "fps");
     }
-    add("Q", "quit");
+    if (!askQuit_) add("Q", "quit");
 
     // Two spaces between entries where the line has room, else one; entries before the last
     // (quit, always shown) give way from the end when even that does not fit.

@@ -28,6 +28,33 @@ namespace {
 constexpr int kGap = 2;          // columns between items of one line
 constexpr int kMargin = 2;       // left margin of the interface outside a level
 constexpr int kSidebarMin = 26;  // the level's interface column
+constexpr int kPanelWidth = 72;  // the widest a panel's text runs
+constexpr int kPanelMargin = 4;  // columns of the body left free beside a panel's box
+
+bool isContainer(const GameObject& o) {
+    return !o.getComponent<Button>() && !o.getComponent<Text>();
+}
+
+bool nameContainsAny(const GameObject& o, std::initializer_list<std::string_view> parts) {
+    bool found = false;
+    o.forEachName([&](std::string_view n) {
+        for (std::string_view p : parts) found = found || n.find(p) != std::string::npos;
+    });
+    return found;
+}
+
+// Whether anything under `o` that is shown is a button (or, with `text`, a label).
+bool holds(const GameObject& o, bool text) {
+    const Transform& t = o.transform();
+    for (std::size_t i = 0; i < t.childCount(); ++i) {
+        const GameObject& c = t.child(i).gameObject();
+        if (!c.alive() || !c.activeSelf()) continue;
+        if (c.getComponent<Button>() || (text && c.getComponent<Text>()) || holds(c, text)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 bool contains(const std::vector<const Button*>& sorted, const Button* b) {
     return std::binary_search(sorted.begin(), sorted.end(), b);
@@ -167,8 +194,41 @@ void TerminalScreen::visitCarousel(GameObject& object, Component& component, Scr
     newLine();
 }
 
+bool TerminalScreen::isPanel(GameObject& object) const {
+    if (!isContainer(object)) return false;
+    // A loading screen stands over an emptied screen.
+    if (!object.parent()) return nameContains(object, "loadingScreen") && holds(object, true);
+    // What the scene binds as a canvas or a panel (but for the driving controls, which are part
+    // of the level's screen), and any group of buttons the scene began with hidden.
+    if (nameContainsAny(object, {"anvas", "anel"}) && !nameContainsAny(object, {"ontrols"})) {
+        return holds(object, true);
+    }
+    for (const Ref<GameObject>& r : seenInactive_) {
+        if (r.get() == &object) return holds(object, false);
+    }
+    return false;
+}
+
+void TerminalScreen::noteInactive(GameObject& object) {
+    if (!isContainer(object)) return;
+    for (const Ref<GameObject>& r : seenInactive_) {
+        if (r.get() == &object) return;
+    }
+    seenInactive_.emplace_back(&object);
+}
+
 void TerminalScreen::visit(GameObject& object, int depth, int carousel) {
-    if (!object.alive() || !object.activeInHierarchy()) return;
+    if (!object.alive()) return;
+    if (!object.activeInHierarchy()) {
+        // What the scene starts with hidden may open over it later; what it hides after showing
+        // it (the driving controls behind a pause) is part of its screen.
+        if (firstLayout_ && !object.activeSelf()) noteInactive(object);
+        return;
+    }
+    if (!inPanel_ && isPanel(object)) {
+        openNow_.push_back(&object);
+        return;
+    }
 
     Scrollbar* bar = nullptr;
     if (Component* list = carouselOf(object, bar)) {
@@ -270,7 +330,8 @@ void TerminalScreen::visit(GameObject& object, int depth, int carousel) {
 
 void TerminalScreen::refresh(Engine& engine, int W, int H) {
     findCar(engine);
-    const int body = std::max(1, H - 2);
+    panelWidth_ = std::max(1, std::min(kPanelWidth, W - 2 * kPanelMargin - 4));
+    const int body = std::max(1, H - 3);  // the header above, the status and help lines below
     if (level_) {
         // The track on the left, the level's interface in a column on the right.
         const int sidebar = std::max(kSidebarMin, W * 3 / 10);
@@ -287,8 +348,9 @@ void TerminalScreen::refresh(Engine& engine, int W, int H) {
 void TerminalScreen::layout(Engine& engine, int width, int height) {
     width_ = std::max(1, width);
     bodyRows_ = std::max(1, height);
-    if (canvas_.width() != width_ || canvas_.height() < 64) {
-        canvas_.resize(width_, std::max(64, canvas_.height()));
+    const int canvasWidth = std::max(width_, panelWidth_);
+    if (canvas_.width() != canvasWidth || canvas_.height() < 64) {
+        canvas_.resize(canvasWidth, std::max(64, canvas_.height()));
     } else {
         canvas_.clear();
     }
@@ -298,6 +360,7 @@ void TerminalScreen::layout(Engine& engine, int width, int height) {
     last_ = Kind::None;
     items_.clear();
     carousels_.clear();
+    openNow_.clear();
 
     // A scene load builds a new scene: its first object tells it from the one before, even where
     // the new scene lives at the old one's address.
@@ -305,6 +368,13 @@ void TerminalScreen::layout(Engine& engine, int width, int height) {
     GameObject* anchor =
         scene && !scene->objects().empty() ? scene->objects().front().get() : nullptr;
     const bool changed = scene != scene_ || anchor != sceneAnchor_.get();
+    firstLayout_ = changed;
+    if (changed) {
+        fall_ = Fall::None;
+        seenInactive_.clear();
+        panels_.clear();
+        returnFocus_ = nullptr;
+    }
     if (changed || engine.time.frameCount % 30 == 0) {
         persistentRoots_.clear();
         for (GameObject* o : engine.liveObjects()) {
@@ -322,6 +392,10 @@ void TerminalScreen::layout(Engine& engine, int width, int height) {
         if (GameObject* o = r.get(); o && !o->parent()) visit(*o, 0, -1);
     }
     newLine();
+    mainRows_ = row_;
+    trackPanels();
+    panelTop_ = -1;
+    if (GameObject* panel = topPanel()) layoutPanel(*panel);
 
     // A scene load builds a new scene object: the focus starts over on it.
     if (changed) {
@@ -337,23 +411,104 @@ void TerminalScreen::layout(Engine& engine, int width, int height) {
     updateFocus(engine);
 }
 
+void TerminalScreen::trackPanels() {
+    const auto openNow = [&](const GameObject* o) {
+        return o && std::find(openNow_.begin(), openNow_.end(), o) != openNow_.end();
+    };
+    // Closed panels leave; when the one on top closes, the focus goes back to where it was
+    // before the lowest of the closed ones above every panel still open opened.
+    std::size_t kept = 0;
+    Ref<Button> back;
+    bool topClosed = false;
+    for (std::size_t i = 0; i < panels_.size(); ++i) {
+        if (openNow(panels_[i].panel.get())) {
+            panels_[kept++] = panels_[i];
+            back = nullptr;
+        } else {
+            if (!back.get()) back = panels_[i].returnTo;
+            topClosed = i + 1 == panels_.size();
+        }
+    }
+    const GameObject* before = topPanel();
+    panels_.resize(kept);
+    if (topClosed && back.get()) returnFocus_ = back;
+    for (GameObject* o : openNow_) {
+        const bool known = std::any_of(panels_.begin(), panels_.end(),
+                                       [&](const OpenPanel& p) { return p.panel.get() == o; });
+        if (!known) {
+            panels_.push_back({Ref<GameObject>(o), focus_});
+            returnFocus_ = nullptr;
+        }
+    }
+    if (topPanel() != before) panelScroll_ = 0;
+}
+
+GameObject* TerminalScreen::topPanel() const {
+    return panels_.empty() ? nullptr : panels_.back().panel.get();
+}
+
+void TerminalScreen::layoutPanel(GameObject& panel) {
+    const int savedWidth = width_;
+    const std::size_t bodyItems = items_.size();
+    width_ = panelWidth_;
+    panelTop_ = row_;
+    groupRow_ = row_;
+    inPanel_ = true;
+    if (const std::string_view fall = fallMessage(); !fall.empty()) {
+        cells_.clear();
+        appendText(cells_, fall, {color::kYellow, kDefaultColor, kBold});
+        placeBlock(cells_);
+    }
+    Transform& t = panel.transform();
+    for (std::size_t i = 0; i < t.childCount(); ++i) visit(t.child(i).gameObject(), 1, -1);
+    inPanel_ = false;
+    newLine();
+    if (row_ == panelTop_) {
+        ensureRows(row_ + 1);
+        ++row_;
+    }
+    width_ = savedWidth;
+    // While a panel is open, only its buttons take the focus.
+    items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(bodyItems));
+    panelRows_ = std::max(1, std::min(row_ - panelTop_, bodyRows_ - 2));
+}
+
+TerminalScreen::View TerminalScreen::view() {
+    if (panelOpen()) return {panelTop_, row_, panelRows_, &panelScroll_};
+    return {0, mainRows_, bodyRows_, &scroll_};
+}
+
 void TerminalScreen::updateFocus(Engine& engine) {
     (void)engine;
     visible_.clear();
     for (const Item& it : items_) visible_.push_back(it.button);
     std::sort(visible_.begin(), visible_.end());
+    const View v = view();
+    if (*v.scroll < v.top) *v.scroll = v.top;
 
     bool jumped = false;
     int index = -1;
-    // Buttons that have just appeared (a panel opened, a page turned) take the focus.
-    if (!previous_.empty() || focus_.get() == nullptr) {
+    // A panel that closed gives the focus back to where it was when the panel opened.
+    if (Button* back = returnFocus_.get()) {
         for (std::size_t i = 0; i < items_.size(); ++i) {
-            if (!contains(previous_, items_[i].button)) {
+            if (items_[i].button == back) index = static_cast<int>(i);
+        }
+        returnFocus_ = nullptr;
+    }
+    // Buttons that have just appeared (a panel opened, a page turned) take the focus: the first
+    // of them that can be pressed, else the first.
+    if (index < 0 && (!previous_.empty() || focus_.get() == nullptr)) {
+        int firstNew = -1;
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            if (contains(previous_, items_[i].button)) continue;
+            if (firstNew < 0) firstNew = static_cast<int>(i);
+            if (items_[i].button->interactable) {
                 index = static_cast<int>(i);
-                jumped = focus_.get() != items_[i].button;
                 break;
             }
         }
+        if (index < 0) index = firstNew;
+        if (index >= 0) jumped = focus_.get() != items_[static_cast<std::size_t>(index)].button;
     }
     if (index < 0) {
         for (std::size_t i = 0; i < items_.size(); ++i) {
@@ -369,14 +524,14 @@ void TerminalScreen::updateFocus(Engine& engine) {
     if (index < 0) {
         focus_ = nullptr;
         focusIndex_ = 0;
-        scroll_ = std::clamp(scroll_, 0, std::max(0, row_ - bodyRows_));
+        *v.scroll = std::clamp(*v.scroll, v.top, std::max(v.top, v.end - v.rows));
         return;
     }
     const bool moved = focus_.get() != items_[static_cast<std::size_t>(index)].button;
     focusIndex_ = index;
     focus_ = items_[static_cast<std::size_t>(index)].button;
     if (moved || jumped) scrollToFocus(jumped);
-    scroll_ = std::clamp(scroll_, 0, std::max(0, row_ - bodyRows_));
+    *v.scroll = std::clamp(*v.scroll, v.top, std::max(v.top, v.end - v.rows));
 
     // The focused button, drawn as "[>caption<]" in reverse.
     const Item& it = items_[static_cast<std::size_t>(index)];
@@ -399,13 +554,15 @@ void TerminalScreen::updateFocus(Engine& engine) {
 void TerminalScreen::scrollToFocus(bool jumped) {
     if (items_.empty()) return;
     const Item& it = items_[static_cast<std::size_t>(focusIndex_)];
-    if (jumped && it.row - it.groupRow < bodyRows_) {
-        // A panel that opened is shown from its top.
-        if (it.groupRow < scroll_ || it.row >= scroll_ + bodyRows_) scroll_ = it.groupRow;
+    const View v = view();
+    int& scroll = *v.scroll;
+    if (jumped && it.row - it.groupRow < v.rows) {
+        // A group that appeared is shown from its top.
+        if (it.groupRow < scroll || it.row >= scroll + v.rows) scroll = it.groupRow;
     }
-    if (it.row < scroll_) scroll_ = std::max(0, it.row - 1);
-    if (it.row >= scroll_ + bodyRows_) scroll_ = it.row - bodyRows_ + 2;
-    scroll_ = std::clamp(scroll_, 0, std::max(0, row_ - bodyRows_));
+    if (it.row < scroll) scroll = std::max(v.top, it.row - 1);
+    if (it.row >= scroll + v.rows) scroll = it.row - v.rows + 2;
+    scroll = std::clamp(scroll, v.top, std::max(v.top, v.end - v.rows));
 }
 
 }  // namespace sd::term

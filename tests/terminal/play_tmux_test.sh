@@ -86,7 +86,7 @@ step "70x20 terminal: exit 2 with a message"
 # The first game.
 start 80 24 "$work/profile.db"
 wait_for "[ Accept ]" 10
-shows "Enter press" || fail "the help line does not say how to press a button"
+shows "Enter/Space press" || fail "the help line does not say how to press a button"
 focus Accept
 keys Enter
 wait_for "Money 0  Keys 0" 15
@@ -117,6 +117,9 @@ wait_for "Money 100  Keys 0" 10
 step "back in the menu with the money paid"
 
 keys q
+wait_for "Quit Stunt Drive?" 5
+shows "Your progress is saved." || fail "the quit question does not say the progress is saved"
+keys y
 rc=$(ended 5)
 [ "$rc" = 0 ] || fail "Q ended the game with exit code $rc"
 cmp -s "$work/stty.before" "$work/stty.after" || fail "the terminal settings were not restored"
@@ -129,6 +132,8 @@ step "Q quit with the terminal restored"
 start 100 30 "$work/profile.db"
 wait_for "Money 100  Keys 0" 10
 keys q
+wait_for "Quit Stunt Drive?" 5
+keys Enter
 rc=$(ended 5)
 [ "$rc" = 0 ] || fail "the second game ended with exit code $rc"
 step "the next start shows the menu with the money kept"

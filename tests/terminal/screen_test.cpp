@@ -53,9 +53,10 @@ struct Play {
         }
     }
     void draw() { screen.draw(engine, grid); }
+    // A key, then the frame it falls in, as a player types: one key a frame.
     void key(KeyEvent e) {
         screen.key(engine, e);
-        draw();
+        frames(1);
     }
     void key(Key k, int times = 1) {
         for (int i = 0; i < times; ++i) key(KeyEvent::of(k));
@@ -128,8 +129,8 @@ TEST(TerminalScreen, DrawsLabelsButtonsBalancesAndMarkersAsTheSceneShowsThem) {
     EXPECT_TRUE(p.at("Locked").style.attrs & kDim) << "a button that cannot be pressed is dimmed";
     EXPECT_FALSE(p.shows("You won")) << "an inactive panel is not drawn";
     EXPECT_TRUE(p.shows("Press the buttons"));
-    EXPECT_EQ(p.screen.helpLine(), "Arrows/Tab move  Enter press  F fps  Q quit");
-    EXPECT_EQ(p.grid.row(kMinHeight - 1), " Arrows/Tab move  Enter press  F fps  Q quit");
+    EXPECT_EQ(p.screen.helpLine(), "Arrows/Tab move  Enter/Space press  F fps  Q quit");
+    EXPECT_EQ(p.grid.row(kMinHeight - 1), " Arrows/Tab move  Enter/Space press  F fps  Q quit");
     EXPECT_FALSE(p.screen.levelView());
 }
 
@@ -155,20 +156,65 @@ TEST(TerminalScreen, KeysMoveTheFocusAndPressOnlyWhatCanBePressed) {
     p.key(Key::Left, 2);
     EXPECT_TRUE(p.shows("[>First<]"));
 
-    // A panel that opens takes the focus; once it closes the focus returns to what is left.
+    p.key(Key::Down);
+    EXPECT_TRUE(p.shows("[>First<]")) << "Down from the last row stays";
+    p.key(Key::Up);
+    EXPECT_TRUE(p.shows("[>First<]"));
+}
+
+TEST(TerminalScreen, OneKeyAFramePressesAndQuittingAsksFirst) {
+    Play p(buildMenu);
+    p.draw();
+    Panel& panel = *p.engine.findObjectOfType<Panel>();
+    // Typed faster than a frame: Enter, Tab, Tab, Enter. The first press acts at once, the rest
+    // wait, in order, for the frames after it.
+    for (const Key k : {Key::Enter, Key::Tab, Key::Tab, Key::Enter}) {
+        EXPECT_TRUE(p.screen.key(p.engine, KeyEvent::of(k)));
+    }
+    EXPECT_EQ(panel.presses, 1);
+    p.frames(1);
+    EXPECT_TRUE(p.shows("You won a key!")) << "Tab, Tab, Enter on Open, after the first frame";
+    EXPECT_EQ(panel.presses, 1);
+    p.frames(1);
+
+    // Q asks; N keeps playing, Y quits. Esc in the question keeps playing too.
+    EXPECT_TRUE(p.screen.key(p.engine, KeyEvent::character(U'q')));
+    p.draw();
+    EXPECT_TRUE(p.shows("Quit Stunt Drive?"));
+    EXPECT_TRUE(p.shows("Your progress is saved."));
+    EXPECT_EQ(p.screen.helpLine(), "Y/Enter quit  N/Esc keep playing");
+    EXPECT_TRUE(p.screen.key(p.engine, KeyEvent::character(U'n')));
+    p.draw();
+    EXPECT_FALSE(p.shows("Quit Stunt Drive?"));
+    EXPECT_TRUE(p.shows("You won a key!")) << "the panel is still open";
+    EXPECT_TRUE(p.screen.key(p.engine, KeyEvent::character(U'Q')));
+    EXPECT_TRUE(p.screen.key(p.engine, KeyEvent::of(Key::Escape)));
+    EXPECT_FALSE(p.screen.askingToQuit());
+    EXPECT_TRUE(p.screen.key(p.engine, KeyEvent::character(U'q')));
+    EXPECT_FALSE(p.screen.key(p.engine, KeyEvent::character(U'y')));
+    EXPECT_TRUE(p.screen.quitting());
+}
+
+TEST(TerminalScreen, APanelOpensAsABoxOverTheScreenWithItsOwnFocusAndGivesTheFocusBack) {
+    Play p(buildMenu);
+    p.draw();
     p.key(Key::Tab, 2);
     p.key(Key::Enter);
-    EXPECT_TRUE(p.shows("You won a key!"));
-    EXPECT_TRUE(p.shows("[>Close<]"));
-    p.key(Key::Up);
-    EXPECT_TRUE(p.shows("[>First<]")) << "Up goes to the nearest button of the row above";
-    p.key(Key::Down);
-    EXPECT_TRUE(p.shows("[>Close<]"));
-    p.key(Key::Space);
-    EXPECT_FALSE(p.shows("You won a key!"));
-    ASSERT_NE(p.screen.focused(), nullptr);
-    EXPECT_TRUE(p.screen.focused()->gameObject().activeInHierarchy());
-    EXPECT_FALSE(p.screen.key(p.engine, KeyEvent::character(U'q'))) << "Q quits";
+    ASSERT_TRUE(p.shows("You won a key!"));
+    EXPECT_TRUE(p.shows("| You won a key!")) << "framed\n" << p.grid.dump();
+    EXPECT_TRUE(p.shows("[>Close<]")) << "the panel takes the focus";
+    EXPECT_TRUE(p.at("GARAGE").style.attrs & kDim) << "the screen behind is dimmed";
+    for (const Key k : {Key::Up, Key::Down, Key::Tab, Key::Left}) {
+        p.key(k);
+        EXPECT_TRUE(p.shows("[>Close<]")) << "the screen behind takes no focus";
+    }
+    EXPECT_NE(p.screen.helpLine().find("Esc close"), std::string::npos);
+    p.key(Key::Escape);
+    EXPECT_FALSE(p.shows("You won a key!")) << "Esc presses the panel's close button";
+    EXPECT_TRUE(p.shows("[>Open<]")) << "the focus is back on the button that opened the panel";
+    EXPECT_FALSE(p.at("GARAGE").style.attrs & kDim);
+    p.key(Key::Escape);
+    EXPECT_EQ(p.screen.status(), "Nothing to close here; Q quits the game");
 }
 
 // A snapping list of three pages, each a button, with its scrollbar.
@@ -196,7 +242,8 @@ TEST(TerminalScreen, LeftAndRightTurnTheCarouselsPagesWhichGlideIntoPlace) {
     EXPECT_FALSE(p.shows("Page 2")) << "only the list's current page is drawn";
     EXPECT_NE(p.screen.helpLine().find("Left/Right page"), std::string::npos);
 
-    p.key(Key::Right);
+    p.screen.key(p.engine, KeyEvent::of(Key::Right));
+    p.draw();
     EXPECT_TRUE(p.shows("< 2/3 >"));
     EXPECT_TRUE(p.shows("[>Page 2<]"));
     EXPECT_TRUE(p.engine.input.pointerHeld) << "the swipe holds the pointer for one frame";
@@ -361,7 +408,7 @@ TEST(TerminalGame, FromThePrivacyPanelToAWonLevelAndBackToTheMenuWithTheMoneyPai
     EXPECT_TRUE(g.screen.levelView());
     EXPECT_TRUE(g.screen.driving(g.engine));
     EXPECT_EQ(g.screen.helpLine(),
-              "Up gas Down reverse Left/Right turn Space brake P pause Tab/Enter buttons Q quit")
+              "Up gas Down reverse Left/Right turn Space brake P/Esc pause Tab buttons Q quit")
         << "one space between entries where two do not fit";
 
     g.hold(Key::Up, 20 * 60);
@@ -376,6 +423,29 @@ TEST(TerminalGame, FromThePrivacyPanelToAWonLevelAndBackToTheMenuWithTheMoneyPai
     ASSERT_TRUE(g.until("Money 100  Keys 0", 300)) << g.grid.dump();
     EXPECT_EQ(g.engine.activeSceneIndex(), kMenuScene);
     EXPECT_EQ(g.store.getInt(keys::MoneyAmount), 100);
+}
+
+TEST(TerminalGame, TheDailyGiftIsClaimedInItsPanelAndClosingItFocusesTheGiftButtonAgain) {
+    Game g;
+    g.start(kMenuScene);
+    ASSERT_TRUE(g.focus("[>Daily gift<]"));
+    g.key(Key::Enter);
+    ASSERT_TRUE(g.shows("| DAILY GIFTS")) << g.grid.dump();
+    EXPECT_TRUE(g.shows("[>Claim<]")) << "the panel's first button that can be pressed";
+    g.key(Key::Enter);
+    g.frames(1);
+    ASSERT_TRUE(g.shows("| REWARD")) << "the reward popup stands over the calendar\n"
+                                     << g.grid.dump();
+    EXPECT_FALSE(g.shows("DAILY GIFTS"));
+    ASSERT_TRUE(g.focus("[>No, thanks<]"));
+    g.key(Key::Enter);
+    EXPECT_TRUE(g.shows("| DAILY GIFTS"));
+    EXPECT_TRUE(g.shows("[>Claimed<]")) << "back where the popup was opened from";
+    ASSERT_TRUE(g.focus("[>Close<]"));
+    g.key(Key::Enter);
+    EXPECT_FALSE(g.shows("DAILY GIFTS"));
+    EXPECT_TRUE(g.shows("[>Daily gift<]")) << g.grid.dump();
+    EXPECT_EQ(g.store.getInt(keys::MoneyAmount), 50);
 }
 
 TEST(TerminalGame, TheTrackViewFollowsTheCarAndLeavingTheTrackReloadsTheLevel) {
@@ -409,17 +479,24 @@ TEST(TerminalGame, TheTrackViewFollowsTheCarAndLeavingTheTrackReloadsTheLevel) {
     EXPECT_TRUE(g.shows("Paused"));
     EXPECT_TRUE(g.shows("[>Continue<]"));
     EXPECT_NE(g.screen.helpLine().find("P continue"), std::string::npos);
-    g.frames(1);
+    g.key(Key::Escape);
+    EXPECT_EQ(g.engine.time.timeScale, 1.0f) << "Esc presses the pause panel's Continue";
+    EXPECT_FALSE(g.shows("Paused"));
+    g.key(Key::Escape);
+    EXPECT_EQ(g.engine.time.timeScale, 0.0f) << "Esc pauses a level being driven\n"
+                                             << g.screen.status() << "\n"
+                                             << g.grid.dump();
     g.key(KeyEvent::character(U'P'));
     EXPECT_EQ(g.engine.time.timeScale, 1.0f);
-    EXPECT_FALSE(g.shows("Paused"));
 
     // Off the side of the track: the reset volume beside it stops and reloads the level.
     g.hold(Key::Up, 30, Key::Left);
     for (int i = 0; i < 100 && g.engine.time.timeScale > 0.0f; ++i) g.hold(Key::Up, 3);
     EXPECT_EQ(g.engine.time.timeScale, 0.0f);
-    EXPECT_TRUE(g.shows("Loading..."));
+    EXPECT_TRUE(g.shows("| You fell off the track")) << g.grid.dump();
+    EXPECT_TRUE(g.shows("| Loading..."));
     g.frames(90);
+    EXPECT_FALSE(g.shows("| You fell off the track")) << "the reloaded level starts afresh";
     EXPECT_EQ(g.engine.time.timeScale, 1.0f);
     ASSERT_NE(g.engine.findObjectOfType<CarDriver>(), nullptr);
     EXPECT_EQ(g.engine.findObjectOfType<CarDriver>()->gameObject().transform().position(),
