@@ -201,10 +201,7 @@ void Engine::moveTree(GameObject& root, Scene& to) {
         o.serial_ = ++nextSerial_;
     }
     for (std::size_t i = first; i < to.objects_.size(); ++i) {
-        for (const auto& c : to.objects_[i]->components_) {
-            auto& list = classList(c->info());
-            std::sort(list.begin(), list.end(), sceneOrder());
-        }
+        for (const auto& c : to.objects_[i]->components_) restoreSceneOrder(classList(c->info()));
     }
 }
 
@@ -221,7 +218,7 @@ void Engine::placeContent(GameObject& root, std::size_t first) {
                 objects.begin() + static_cast<std::ptrdiff_t>(first), objects.end());
     // Scene order is serial order: renumber the scene and restore its classes' lists.
     for (const auto& o : objects) o->serial_ = ++nextSerial_;
-    for (ClassList& c : byClass_) std::sort(c.components.begin(), c.components.end(), sceneOrder());
+    for (ClassList& c : byClass_) restoreSceneOrder(c.components);
 }
 
 bool Engine::inSceneOrder(const Component* a, const Component* b) const {
@@ -232,6 +229,14 @@ bool Engine::inSceneOrder(const Component* a, const Component* b) const {
     if (xKept != yKept) return yKept;  // persistent objects come last
     if (x.serial_ != y.serial_) return x.serial_ < y.serial_;
     return a->serial_ < b->serial_;
+}
+
+void Engine::restoreSceneOrder(std::vector<Component*>& list) const {
+    // A move reorders a few objects: most lists it leaves in order, and checking costs less than
+    // sorting them again.
+    if (!std::is_sorted(list.begin(), list.end(), sceneOrder())) {
+        std::sort(list.begin(), list.end(), sceneOrder());
+    }
 }
 
 std::vector<Component*>& Engine::classList(const ClassInfo& info) {
