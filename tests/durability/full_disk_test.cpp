@@ -19,7 +19,7 @@
 #include "app/cli.hpp"
 #include "durability_fixture.hpp"
 #include "platform/sqlite_store.hpp"
-#include "profile/car_catalogue.hpp"
+#include "purchase_session.hpp"
 
 namespace sd {
 namespace {
@@ -27,8 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using durability::TempFolder;
 
-constexpr std::int32_t kStartMoney = 100'000;
-constexpr int kPurchases = 10;
+constexpr std::int32_t kStartMoney = durability::PurchaseSession::kStartMoney;
 
 struct Result {
     int code;
@@ -159,17 +158,7 @@ TEST_F(FullDiskTest, ASetWhoseWriteFailsExitsNonZeroAndKeepsTheSavedValue) {
 // failed, say so and exit 1; the file keeps every purchase made before it, each with its money,
 // and none after.
 TEST_F(FullDiskTest, ASessionOnAFillingDiskKeepsEveryPurchaseWholeAndStopsAtTheFirstUnsaved) {
-    std::string script = "start\nwait 1.1\nexpect scene 2\n";
-    int line = 3;
-    std::vector<int> tapLines;
-    for (int i = 0; i < kPurchases; ++i) {
-        script += "tap MenuManager.BuyButtons[" + std::to_string(i) + "]\nframes 1\n";
-        tapLines.push_back(++line);
-        ++line;
-    }
-    const std::string scriptPath = folder_.file("buy.session");
-    std::ofstream(scriptPath) << script;
-
+    const durability::PurchaseSession session(folder_.file("buy.session"));
     int positions = 0;
     int stoppedAtOpen = 0;
     int stoppedInFlow = 0;
@@ -178,25 +167,18 @@ TEST_F(FullDiskTest, ASessionOnAFillingDiskKeepsEveryPurchaseWholeAndStopsAtTheF
     bool passedWhole = false;
     for (std::size_t free = 0; free <= 512 * 1024 && !passedWhole; free += 4096) {
         SCOPED_TRACE("free bytes " + std::to_string(free));
-        freshProfile();
+        for (const auto& entry : fs::directory_iterator(disk_)) fs::remove_all(entry.path());
+        ASSERT_TRUE(durability::PurchaseSession::seed(profile_));
         fill(free);
-        const Result run = cli({"--profile", profile_, "--seed", "7", "run", scriptPath});
+        const auto run = session.run(profile_);
         unfill();
         ++positions;
-
-        // The line the run stopped at, if any.
-        int stoppedAt = 0;
-        const std::string mark = scriptPath + ":";
-        for (auto at = run.out.find(mark); at != std::string::npos && stoppedAt == 0;
-             at = run.out.find(mark, at + 1)) {
-            std::sscanf(run.out.c_str() + at + mark.size(), "%d", &stoppedAt);
-        }
         if (run.code == 2) {
             ++stoppedAtOpen;  // the profile could not be opened at all
             EXPECT_NE(run.err.find("full"), std::string::npos) << run.err;
         } else if (run.code == 1) {
             ++stoppedInFlow;
-            EXPECT_NE(run.out.find(":" + std::to_string(stoppedAt) +
+            EXPECT_NE(run.out.find(":" + std::to_string(run.stoppedAt) +
                                    ": Could not save: the disk is full. Your last action was "
                                    "not kept.\n"),
                       std::string::npos)
@@ -205,23 +187,10 @@ TEST_F(FullDiskTest, ASessionOnAFillingDiskKeepsEveryPurchaseWholeAndStopsAtTheF
             EXPECT_EQ(run.code, 0) << run.out << run.err;
             passedWhole = true;
         }
-
-        auto reopened = SqliteStore::open(profile_);
-        ASSERT_TRUE(reopened.store) << reopened.error;
-        EXPECT_EQ(reopened.notice, "");
-        EXPECT_EQ(durability::integrityCheck(profile_), "ok");
-        std::int32_t spent = 0;
-        for (int i = 0; i < kPurchases; ++i) {
-            const CatalogueCar& car = kCarCatalogue[static_cast<std::size_t>(i)];
-            const bool owned = reopened.store->getInt(car.key) == 1;
-            if (owned) spent += car.price;
-            const bool madeBefore =
-                run.code == 0 ||
-                (run.code == 1 && tapLines[static_cast<std::size_t>(i)] < stoppedAt);
-            if (madeBefore && !owned) ++lost;
-            if (!madeBefore && owned) ++half;  // a purchase the run said it did not keep
-        }
-        if (reopened.store->getInt("MoneyAmount") != kStartMoney - spent) ++half;
+        const auto found = session.judge(run, profile_);
+        EXPECT_EQ(found.problem, "");
+        half += found.half;
+        lost += found.lost;
     }
     std::printf(
         "full-disk walk: %d free-space positions tried, %d runs refused at open, %d stopped by an "
