@@ -2,20 +2,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 namespace sd::track {
 
 namespace {
 
-constexpr float kStep = 2.0f;        // centre-line spacing
-constexpr float kThickness = 1.0f;   // of the road, under its top
-constexpr float kKerb = 0.6f;        // the edge bands' width
-constexpr float kRunOut = 40.0f;     // road beyond the finish line
-constexpr float kTopSpeed = 44.0f;   // the plan's ceiling
-constexpr float kBraking = 6.0f;     // the deceleration the plan counts on
-constexpr float kLateral = 7.0f;     // the sideways acceleration a curve is planned for
-constexpr float kBeamSpeed = 20.0f;  // on a beam
-constexpr float kChunk = 24.0f;      // the length of line under one fall volume
+constexpr float kStep = 2.0f;          // centre-line spacing
+constexpr float kThickness = 1.0f;     // of the road, under its top
+constexpr float kKerb = 0.6f;          // the edge bands' width
+constexpr float kRunOut = 40.0f;       // road beyond the finish line
+constexpr float kBehind = 12.0f;       // road behind the start
+constexpr float kPlatformStep = 0.6f;  // each platform's top below the one before
+constexpr float kTopSpeed = 44.0f;     // the plan's ceiling
+constexpr float kBraking = 6.0f;       // the deceleration the plan counts on
+constexpr float kLateral = 7.0f;       // the sideways acceleration a curve is planned for
+constexpr float kBeamSpeed = 20.0f;    // on a beam
+constexpr float kChunk = 30.0f;        // the length of line under one fall volume
 constexpr float kDegrees = 0.01745329252f;
 
 // A point of the line while it is laid, with what the mesh needs of it.
@@ -61,14 +66,18 @@ float clearingSpeed(float rise, float angle, float range) {
 class Layer {
   public:
     explicit Layer(const Table& table) : table_(table) {
+        // The road begins behind the start: the car's rear wheels stand on it.
         Section s{};
-        s.centre = glm::vec3(0.0f);
+        s.centre = glm::vec3(0.0f, 0.0f, -kBehind);
+        s.distance = -kBehind;
         s.width = table.width;
         s.top = table.openArea > 0.0f ? Surface::Ground : Surface::Road;
         s.solid = true;
         s.joined = false;
         s.limit = kTopSpeed;
         sections_.push_back(s);
+        run(
+            kBehind, [](float) { return 0.0f; }, 0.0f, 0.0f, table.width, s.top, kTopSpeed);
     }
 
     void piece(const Piece& p, Shape& shape) {
@@ -111,14 +120,24 @@ class Layer {
                     p.length, [](float) { return 0.0f; }, 0.0f, 0.0f, p.width, Surface::Beam,
                     kBeamSpeed);
                 break;
-            case PieceKind::Platforms:
+            case PieceKind::Platforms: {
+                // Each platform a step below the one before, so that a car whose nose dips over
+                // a gap lands on the next instead of striking its edge; crossed at a speed that
+                // keeps the dip within the step.
+                const float speed = std::min(std::max(13.0f, 3.4f * p.gap), kTopSpeed);
+                holdSpeed(20.0f, speed);
                 for (int i = 0; i < p.count; ++i) {
-                    if (i > 0) gap(p.gap, last().centre.y, 0.0f);
+                    if (i > 0) gap(p.gap, last().centre.y - kPlatformStep, speed);
+                    const std::size_t first = sections_.size();
                     run(
                         p.length, [](float) { return 0.0f; }, 0.0f, 0.0f, table_.width,
                         Surface::Platform, kTopSpeed);
+                    for (std::size_t k = first; k < sections_.size(); ++k) {
+                        sections_[k].jumpSpeed = speed;
+                    }
                 }
                 break;
+            }
             case PieceKind::Jump:
                 jump(p);
                 ++shape.jumps;
@@ -137,11 +156,8 @@ class Layer {
         }
         plan();
         lineOut(shape);
-        if (table_.openArea > 0.0f) {
-            openGround(shape);
-        } else {
-            mesh(shape);
-        }
+        if (table_.openArea > 0.0f) openGround(shape);
+        mesh(shape);
         bounds(shape);
         volumes(shape, extras);
     }
@@ -216,11 +232,7 @@ class Layer {
         const float need = clearingSpeed(p.rise, angle, p.gap + 6.0f);
         const float target = std::min(need * 1.12f + 1.0f, kTopSpeed);
         // The run-up: the plan asks for the jump's speed from some way before the kicker on.
-        const float runUp = 30.0f;
-        for (auto it = sections_.rbegin(); it != sections_.rend(); ++it) {
-            if (last().distance - it->distance > runUp) break;
-            it->jumpSpeed = std::max(it->jumpSpeed, target);
-        }
+        holdSpeed(30.0f, target);
         const float rise = p.rise;
         const std::size_t foot = sections_.size();
         run(
@@ -236,6 +248,14 @@ class Layer {
         run(
             16.0f, [](float) { return 0.0f; }, 0.0f, 0.0f, table_.width, roadTop(), kTopSpeed);
         for (std::size_t i = landed; i < sections_.size(); ++i) sections_[i].airborne = true;
+    }
+
+    // The plan holds `speed` over the last `length` metres laid.
+    void holdSpeed(float length, float speed) {
+        for (auto it = sections_.rbegin(); it != sections_.rend(); ++it) {
+            if (last().distance - it->distance > length) break;
+            it->jumpSpeed = std::max(it->jumpSpeed, speed);
+        }
     }
 
     void addWall(const Piece& p, std::size_t first, Shape& shape) {
@@ -306,6 +326,11 @@ class Layer {
         out[3] = s.centre + r * h;
         out[4] = out[0] - up * kThickness;
         out[5] = out[3] - up * kThickness;
+        if (table_.openArea > 0.0f) {
+            // On open ground a ramp or kicker stands on the ground: its sides reach down to it.
+            out[4] = {out[0].x, -0.02f, out[0].z};
+            out[5] = {out[3].x, -0.02f, out[3].z};
+        }
     }
 
     static void quad(Mesh& m, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
@@ -316,23 +341,34 @@ class Layer {
         m.kinds.push_back(kind);
     }
 
+    // The road's surfaces; on open ground only those of its ramps and kickers.
     void mesh(Shape& shape) {
         Mesh& m = shape.mesh;
-        m.vertices.reserve(sections_.size() * 6);
+        const bool open = table_.openArea > 0.0f;
+        const auto base = static_cast<std::uint32_t>(m.vertices.size());
+        m.vertices.reserve(m.vertices.size() + sections_.size() * 6);
         for (const Section& s : sections_) {
             glm::vec3 c[6];
             corners(s, c);
             m.vertices.insert(m.vertices.end(), c, c + 6);
         }
-        const auto v = [](std::size_t section, std::uint32_t corner) {
-            return static_cast<std::uint32_t>(section * 6) + corner;
+        const auto v = [base](std::size_t section, std::uint32_t corner) {
+            return base + static_cast<std::uint32_t>(section * 6) + corner;
+        };
+        const auto built = [&](std::size_t i) {
+            const Section& s = sections_[i];
+            if (!s.solid) return false;
+            if (!open) return true;
+            const bool ramp = s.top == Surface::Ramp;
+            const bool nextRamp = i + 1 < sections_.size() && sections_[i + 1].joined &&
+                                  sections_[i + 1].top == Surface::Ramp;
+            return ramp || nextRamp;
         };
         for (std::size_t i = 0; i < sections_.size(); ++i) {
             const Section& s = sections_[i];
-            if (!s.solid) continue;
-            const bool from = i > 0 && s.joined && sections_[i - 1].solid;
-            const bool onward =
-                i + 1 < sections_.size() && sections_[i + 1].solid && sections_[i + 1].joined;
+            if (!built(i)) continue;
+            const bool from = i > 0 && s.joined && built(i - 1);
+            const bool onward = i + 1 < sections_.size() && sections_[i + 1].joined && built(i + 1);
             if (from) {
                 const std::size_t p = i - 1;
                 quad(m, v(p, 0), v(p, 1), v(i, 1), v(i, 0), Surface::Edge);
@@ -412,22 +448,32 @@ class Layer {
                 out.push_back(v);
             }
         }
-        // Coins on the racing line, evenly along it where the car is on the ground, the last
-        // ones near the finish.
+        // Coins on the racing line, evenly along its straight stretches where the car is on the
+        // ground, from near the start to near the finish.
         if (extras.coins > 0) {
             std::vector<std::size_t> spots;
             for (std::size_t i = 0; i <= finishAt_; ++i) {
                 const Section& s = sections_[i];
                 if (s.distance < 30.0f || s.distance > shape.finishDistance - 10.0f) continue;
                 if (!s.solid || s.airborne || s.top == Surface::Ramp) continue;
-                if (s.bank != 0.0f && std::abs(s.bank) > 0.05f) continue;
+                if (std::abs(s.bank) > 0.05f) continue;
+                // Straight for ten metres either way: the autopilot is on the line there.
+                const std::size_t back = i >= 5 ? i - 5 : 0;
+                const std::size_t on = std::min(i + 5, sections_.size() - 1);
+                if (std::abs(sections_[back].yaw - s.yaw) > 0.03f ||
+                    std::abs(sections_[on].yaw - s.yaw) > 0.03f)
+                    continue;
                 spots.push_back(i);
             }
             for (int c = 0; c < extras.coins && !spots.empty(); ++c) {
-                const std::size_t k = spots.size() * static_cast<std::size_t>(2 * c + 1) /
-                                      static_cast<std::size_t>(2 * extras.coins);
+                // From the first place to the last, evenly.
+                const std::size_t k = extras.coins > 1
+                                          ? (spots.size() - 1) * static_cast<std::size_t>(c) /
+                                                static_cast<std::size_t>(extras.coins - 1)
+                                          : 0;
                 const Section& s = sections_[spots[std::min(k, spots.size() - 1)]];
-                Volume v{VolumeKind::Coin, "Coin", s.centre + glm::vec3(0, 1, 0), {1, 1, 1}};
+                Volume v{
+                    VolumeKind::Coin, "Coin", s.centre + glm::vec3(0, 1, 0), {1.5f, 1.5f, 1.5f}};
                 out.push_back(v);
             }
         }
@@ -481,8 +527,28 @@ class Layer {
     }
 
     // One fall volume under each stretch of kChunk metres: the box around the stretch's road and
-    // six metres more on every side, its top well under the stretch's lowest edge.
+    // twelve metres more on every side, its top well under the lowest edge of the road within reach
+    // of the box (a box beside a slope must not reach up to the road further down it).
     void chunks(Shape& shape) const {
+        constexpr float kMargin = 12.0f;
+        // Each section's lowest corner, once; the sections lie in order of distance.
+        std::vector<float> bottoms(sections_.size());
+        for (std::size_t k = 0; k < sections_.size(); ++k) {
+            glm::vec3 c[6];
+            corners(sections_[k], c);
+            bottoms[k] = std::min({c[0].y, c[3].y, c[4].y, c[5].y});
+        }
+        const auto lowest = [&](float from, float to) {
+            const auto first =
+                std::lower_bound(sections_.begin(), sections_.end(), from,
+                                 [](const Section& s, float d) { return s.distance < d; });
+            float low = 1e9f;
+            for (auto k = static_cast<std::size_t>(first - sections_.begin());
+                 k < sections_.size() && sections_[k].distance <= to; ++k) {
+                low = std::min(low, bottoms[k]);
+            }
+            return low;
+        };
         std::size_t i = 0;
         while (i + 1 < sections_.size()) {
             glm::vec3 lo(1e9f), hi(-1e9f);
@@ -497,10 +563,12 @@ class Layer {
                 }
                 if (sections_[j].distance - from >= kChunk) break;
             }
-            const float top = lo.y - 1.5f;
+            j = std::min(j, sections_.size() - 1);
+            const float reach = kMargin + kChunk;
+            const float top = lowest(from - reach, sections_[j].distance + reach) - 1.5f;
             Volume v{VolumeKind::FallReset, "FallBeside", {}, {}};
-            v.center = {(lo.x + hi.x) * 0.5f, top - 1.5f, (lo.z + hi.z) * 0.5f};
-            v.size = {hi.x - lo.x + 12.0f, 3.0f, hi.z - lo.z + 12.0f};
+            v.center = {(lo.x + hi.x) * 0.5f, top - 3.0f, (lo.z + hi.z) * 0.5f};
+            v.size = {hi.x - lo.x + 2.0f * kMargin, 6.0f, hi.z - lo.z + 2.0f * kMargin};
             shape.volumes.push_back(v);
             i = std::max(j, i + 1);
         }
@@ -524,12 +592,66 @@ class Layer {
 
 }  // namespace
 
+float lengthOf(const Piece& p) {
+    switch (p.kind) {
+        case PieceKind::Jump:
+            return p.length + p.gap + 16.0f;  // the landing
+        case PieceKind::Platforms:
+            return p.length * static_cast<float>(p.count) +
+                   p.gap * static_cast<float>(std::max(p.count - 1, 0));
+        default:
+            return p.length;
+    }
+}
+
+float difficulty(const Table& table) {
+    float score = 0.0f;
+    float length = 0.0f;
+    for (const Piece& p : table.pieces) {
+        length += lengthOf(p);
+        switch (p.kind) {
+            case PieceKind::Curve:
+                score += std::abs(p.turn) / p.radius * 2.0f;
+                break;
+            case PieceKind::Jump:
+                score += p.gap * 0.5f + p.rise;
+                break;
+            case PieceKind::Beam:
+                score += p.length / p.width * 0.3f;
+                break;
+            case PieceKind::Platforms:
+                score += static_cast<float>(p.count - 1) * p.gap * 0.6f;
+                break;
+            case PieceKind::Ramp:
+                score += std::abs(p.rise) * 0.3f;
+                break;
+            case PieceKind::Walls:
+                score += 0.5f;
+                break;
+            case PieceKind::Straight:
+                break;
+        }
+    }
+    return score + length / 200.0f + (14.0f - table.width) * 0.5f;
+}
+
 Shape build(const Table& table, const Extras& extras) {
     Shape shape;
     Layer layer(table);
     for (const Piece& p : table.pieces) layer.piece(p, shape);
     layer.finish(shape, extras);
     return shape;
+}
+
+std::shared_ptr<const Shape> shapeOf(const Table& table, const Extras& extras) {
+    using Key = std::tuple<const Table*, int, int, bool>;
+    static std::mutex guard;
+    static std::map<Key, std::shared_ptr<const Shape>> built;
+    const Key key{&table, extras.coins, extras.countdownStarts, extras.finish};
+    const std::lock_guard<std::mutex> lock(guard);
+    auto& slot = built[key];
+    if (!slot) slot = std::make_shared<const Shape>(build(table, extras));
+    return slot;
 }
 
 std::size_t pointAt(const std::vector<LinePoint>& line, float distance) {

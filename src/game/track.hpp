@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -151,7 +152,7 @@ struct RaisedWall {
 
 struct Shape {
     Mesh mesh;
-    std::vector<LinePoint> line;
+    std::vector<LinePoint> line;  // from a little behind the start (negative distances) on
     std::vector<Volume> volumes;
     std::vector<RaisedWall> walls;
     float length = 0.0f;             // of the centre line from the start to the finish line
@@ -160,8 +161,20 @@ struct Shape {
     glm::vec3 min{0.0f}, max{0.0f};  // bounds of every surface
 };
 
+// How hard a table drives, for ordering the levels of a mode: its curves' sharpness, its gaps,
+// beams and platforms, its slopes and walls, its length and how narrow it is. The levels of a mode
+// rise in it, a level with a countdown counting four more.
+[[nodiscard]] float difficulty(const Table& table);
+
+// The length of a piece along the centre line, its gaps included.
+[[nodiscard]] float lengthOf(const Piece& piece);
+
 // Builds the shape of `table` with `extras`. Pure: the same table gives the same shape.
 [[nodiscard]] Shape build(const Table& table, const Extras& extras = {});
+
+// The shape of `table` with `extras`, built at the first call and shared by every later one with
+// the same table and extras (a level is loaded again at every restart). Safe from any thread.
+[[nodiscard]] std::shared_ptr<const Shape> shapeOf(const Table& table, const Extras& extras = {});
 
 // The first point of `line` at or past `distance` (the last point when none is).
 [[nodiscard]] std::size_t pointAt(const std::vector<LinePoint>& line, float distance);

@@ -322,7 +322,7 @@ void Engine::tick(double unscaledSeconds) {
     if (time.timeScale > 0.0f) {
         // By index: a reaction may make the physics forget a collider. A reaction to an earlier
         // entry may also switch a later entry's trigger off: that trigger then hears nothing.
-        const auto& entries = physics.step();
+        const auto& entries = physics.step(time.deltaTime);
         for (std::size_t i = 0; i < entries.size(); ++i) {
             // Named apart, not bound together: a lambda below captures one of them.
             Collider* const trigger = entries[i].first;

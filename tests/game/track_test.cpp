@@ -41,7 +41,8 @@ TEST(TrackBuilder, BuildsOneConsistentShapeFromATable) {
     }
     EXPECT_NEAR(shape.finishDistance, expected, 0.01f);
     ASSERT_FALSE(shape.line.empty());
-    EXPECT_EQ(shape.line.front().position, glm::vec3(0.0f));
+    EXPECT_EQ(shape.line[pointAt(shape.line, 0.0f)].position, glm::vec3(0.0f));
+    EXPECT_LT(shape.line.front().position.z, -4.0f) << "road under the car's rear wheels";
     for (std::size_t i = 1; i < shape.line.size(); ++i) {
         const float step = shape.line[i].distance - shape.line[i - 1].distance;
         ASSERT_GT(step, 0.0f);
