@@ -561,7 +561,9 @@ void Screens::build(Engine& engine, const SceneView& view, int width, int height
     if (view.level()) {
         collectLevelScreens(engine);
         if (!hud_.empty()) {
-            ImGui::SetNextWindowPos(ImVec2(unit_ * 0.6f, unit_ * 0.6f));
+            // At the top in the middle: the top left corner is the frame-rate overlay's.
+            ImGui::SetNextWindowPos(ImVec2(W * 0.5f, unit_ * 0.6f), ImGuiCond_Always,
+                                    ImVec2(0.5f, 0.0f));
             ImGui::SetNextWindowBgAlpha(0.45f);
             ImGui::Begin(
                 "hud", nullptr,
