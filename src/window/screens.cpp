@@ -126,7 +126,7 @@ void Screens::loadFonts(int height) {
     ImGui::StyleColorsDark(&style);
     style.WindowRounding = unit_ * 0.4f;
     style.FrameRounding = unit_ * 0.3f;
-    style.FramePadding = ImVec2(unit_ * 0.6f, unit_ * 0.35f);
+    style.FramePadding = ImVec2(unit_ * 0.6f, unit_ * 0.42f);
     style.ItemSpacing = ImVec2(unit_ * 0.45f, unit_ * 0.35f);
     style.WindowPadding = ImVec2(unit_ * 0.7f, unit_ * 0.6f);
     style.ScrollbarSize = unit_ * 0.8f;
@@ -324,7 +324,9 @@ void Screens::drawButton(Button& button, GameObject& object) {
         if (c == '\n') c = ' ';
     }
     const ImVec2 text = ImGui::CalcTextSize(scratch_.c_str());
-    const ImVec2 size(std::max(text.x + unit_ * 1.4f, unit_ * 3.0f), unit_ * 2.0f);
+    // The frame's own height (the font and its padding), so that a label beside the button
+    // lines up with its caption.
+    const ImVec2 size(std::max(text.x + unit_ * 1.4f, unit_ * 3.0f), 0.0f);
     flow(size.x);
     ImGui::PushID(&button);
     ImGui::BeginDisabled(!button.interactable);
@@ -350,18 +352,22 @@ void Screens::drawBadges(GameObject& object) {
         if (!visible(m) || m.transform().childCount() > 0 || !m.components().empty()) continue;
         const bool marker = nameContains(m, ".PD_");
         const char* text = marker ? "NEW" : "*";
+        // Centred on the item it marks, drawn straight, so that the line's text offset of a
+        // button beside it does not push the word out of its box.
+        const float itemTop = ImGui::GetItemRectMin().y;
+        const float itemHeight = ImGui::GetItemRectSize().y;
         ImGui::SameLine();
-        ImGui::PushFont(bold_);
         const ImVec2 p = ImGui::GetCursorScreenPos();
-        const ImVec2 s = ImGui::CalcTextSize(text);
+        const ImVec2 s = bold_->CalcTextSizeA(bold_->FontSize, 1e9f, 0.0f, text);
         const float pad = unit_ * 0.25f;
-        ImGui::GetWindowDrawList()->AddRectFilled(
-            ImVec2(p.x, p.y + unit_ * 0.3f),
-            ImVec2(p.x + s.x + 2 * pad, p.y + unit_ * 0.3f + s.y + pad), IM_COL32(230, 40, 40, 255),
-            unit_ * 0.3f);
-        ImGui::SetCursorScreenPos(ImVec2(p.x + pad, p.y + unit_ * 0.3f + pad * 0.5f));
-        ImGui::TextColored(ImVec4(1.0f, 0.95f, 0.3f, 1.0f), "%s", text);
-        ImGui::PopFont();
+        const ImVec2 size(s.x + 2 * pad, s.y + pad);
+        const ImVec2 at(p.x, itemTop + (itemHeight - size.y) * 0.5f);
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        dl->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), IM_COL32(230, 40, 40, 255),
+                          unit_ * 0.3f);
+        dl->AddText(bold_, bold_->FontSize, ImVec2(at.x + pad, at.y + pad * 0.5f),
+                    IM_COL32(255, 242, 77, 255), text);
+        ImGui::Dummy(ImVec2(size.x, itemHeight));
         placed();
     }
 }
@@ -434,7 +440,13 @@ void Screens::visit(GameObject& object, int depth) {
     const bool leaf = t.childCount() == 0;
     if (button) {
         drawButton(*button, object);
-        return;  // its caption and markers are drawn with it
+        // Its markers (a "(!)" label) beside it; empty marker objects were drawn as badges.
+        for (const Transform* c : t.children()) {
+            const GameObject& child = c->gameObject();
+            if (child.components().empty() && c->childCount() == 0) continue;
+            visit(c->gameObject(), depth + 1);
+        }
+        return;
     }
     if (text) {
         drawText(*text, object, depth);
