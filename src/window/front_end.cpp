@@ -83,7 +83,18 @@ bool FrontEnd::pollEvents(Engine& engine) {
     makeCurrent();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        ImGui_ImplSDL2_ProcessEvent(&e);
+        // Enter presses the focused button as Space does, and Tab moves the focus on (Shift+Tab
+        // back), as they do in the terminal game.
+        SDL_Event forImGui = e;
+        if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+            SDL_Scancode& code = forImGui.key.keysym.scancode;
+            if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) {
+                code = SDL_SCANCODE_SPACE;
+            } else if (code == SDL_SCANCODE_TAB) {
+                code = (e.key.keysym.mod & KMOD_SHIFT) ? SDL_SCANCODE_UP : SDL_SCANCODE_DOWN;
+            }
+        }
+        ImGui_ImplSDL2_ProcessEvent(&forImGui);
         switch (e.type) {
             case SDL_QUIT:
                 closed_ = true;

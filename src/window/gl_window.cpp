@@ -1,5 +1,8 @@
 #include "window/gl_window.hpp"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +19,26 @@ namespace {
 bool named(const char* var) {
     const char* v = std::getenv(var);
     return v && *v;
+}
+
+// Keeps the GL driver's libraries loaded to the end of the process once a context has been made.
+// Unloaded when SDL lets go of EGL, Mesa's driver leaves behind a few bytes of state that the leak
+// checker of the sanitizer builds can no longer trace to any library, and reports as leaks; a
+// driver that stays loaded keeps them reachable. (A second window loads nothing again either.)
+void pinDriver() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (name && (std::strstr(name, "mesa") || std::strstr(name, "_dri") ||
+                         std::strstr(name, "gallium") || std::strstr(name, "libEGL") ||
+                         std::strstr(name, "libGLX") || std::strstr(name, "libLLVM") ||
+                         std::strstr(name, "glapi"))) {
+                // RTLD_NOLOAD: only a library already loaded; the handle is kept on purpose.
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
 }
 
 }  // namespace
@@ -59,6 +82,7 @@ std::unique_ptr<GlWindow> GlWindow::open(const WindowOptions& options, std::stri
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
+    pinDriver();
     // Vertical sync where the display offers it; the loop paces itself where it does not.
     SDL_GL_SetSwapInterval(w->offscreen_ ? 0 : 1);
     return w;

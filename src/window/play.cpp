@@ -93,7 +93,9 @@ int playWindowScript(const WindowPlayArgs& args, AppProfile* profile, std::uint6
     }
     std::unique_ptr<window::FrontEnd> front;
     try {
-        front = std::make_unique<window::FrontEnd>(*win, window::FrontEndOptions{.err = &err});
+        // Offscreen nobody listens either.
+        front = std::make_unique<window::FrontEnd>(
+            *win, window::FrontEndOptions{.sound = !win->offscreen(), .err = &err});
     } catch (const std::exception& e) {
         err << "stuntdrive play: " << e.what() << "; the script was not played\n";
         return window::kNoWindow;

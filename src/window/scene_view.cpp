@@ -303,6 +303,16 @@ void SceneView::gatherLevel(Engine& engine, float seconds) {
     lastCar_ = car;
     lastCarPos_ = p;
     speed_ = driver ? std::abs(driver->speed()) : 0.0f;
+    if (!driver || driver->grounded()) {
+        // A soft dark patch under a car on the ground: the cheap shadow.
+        const CarModel& m = carModel(carIndex_);
+        Draw& d = draws_.emplace_back();
+        d.mesh = Mesh::Cube;
+        d.paint = Paint::Glow;
+        d.model = glm::scale(glm::translate(frameOf(t), {0.0f, 0.015f, 0.0f}),
+                             {m.body.y * 1.15f, 0.01f, m.body.x * 1.05f});
+        d.color = {0.13f, 0.13f, 0.15f};
+    }
     addCar(carIndex_, frameOf(t), driver ? driver->steer : 0.0f, wheelTurn_, car);
     addRigParts(*car);
 
@@ -339,8 +349,8 @@ void SceneView::gatherGarage(Engine& engine, float seconds) {
                                         spin_ * 0.25f, {0.0f, 1.0f, 0.0f});
     addCar(carIndex_, frame, 0.0f, 0.0f, nullptr);
     // The car sits on the right of the screen, beside the garage's panels.
-    eye_ = {2.6f, 2.6f, -7.5f};
-    target_ = {2.6f, 0.7f, 0.0f};
+    eye_ = {3.4f, 2.4f, -7.0f};
+    target_ = {3.4f, 0.6f, 0.0f};
 }
 
 }  // namespace sd::window

@@ -126,7 +126,7 @@ void Screens::loadFonts(int height) {
     ImGui::StyleColorsDark(&style);
     style.WindowRounding = unit_ * 0.4f;
     style.FrameRounding = unit_ * 0.3f;
-    style.FramePadding = ImVec2(unit_ * 0.6f, unit_ * 0.35f);
+    style.FramePadding = ImVec2(unit_ * 0.6f, unit_ * 0.42f);
     style.ItemSpacing = ImVec2(unit_ * 0.45f, unit_ * 0.35f);
     style.WindowPadding = ImVec2(unit_ * 0.7f, unit_ * 0.6f);
     style.ScrollbarSize = unit_ * 0.8f;
@@ -324,7 +324,9 @@ void Screens::drawButton(Button& button, GameObject& object) {
         if (c == '\n') c = ' ';
     }
     const ImVec2 text = ImGui::CalcTextSize(scratch_.c_str());
-    const ImVec2 size(std::max(text.x + unit_ * 1.4f, unit_ * 3.0f), unit_ * 2.0f);
+    // The frame's own height (the font and its padding), so that a label beside the button
+    // lines up with its caption.
+    const ImVec2 size(std::max(text.x + unit_ * 1.4f, unit_ * 3.0f), 0.0f);
     flow(size.x);
     ImGui::PushID(&button);
     ImGui::BeginDisabled(!button.interactable);
@@ -350,18 +352,22 @@ void Screens::drawBadges(GameObject& object) {
         if (!visible(m) || m.transform().childCount() > 0 || !m.components().empty()) continue;
         const bool marker = nameContains(m, ".PD_");
         const char* text = marker ? "NEW" : "*";
+        // Centred on the item it marks, drawn straight, so that the line's text offset of a
+        // button beside it does not push the word out of its box.
+        const float itemTop = ImGui::GetItemRectMin().y;
+        const float itemHeight = ImGui::GetItemRectSize().y;
         ImGui::SameLine();
-        ImGui::PushFont(bold_);
         const ImVec2 p = ImGui::GetCursorScreenPos();
-        const ImVec2 s = ImGui::CalcTextSize(text);
+        const ImVec2 s = bold_->CalcTextSizeA(bold_->FontSize, 1e9f, 0.0f, text);
         const float pad = unit_ * 0.25f;
-        ImGui::GetWindowDrawList()->AddRectFilled(
-            ImVec2(p.x, p.y + unit_ * 0.3f),
-            ImVec2(p.x + s.x + 2 * pad, p.y + unit_ * 0.3f + s.y + pad), IM_COL32(230, 40, 40, 255),
-            unit_ * 0.3f);
-        ImGui::SetCursorScreenPos(ImVec2(p.x + pad, p.y + unit_ * 0.3f + pad * 0.5f));
-        ImGui::TextColored(ImVec4(1.0f, 0.95f, 0.3f, 1.0f), "%s", text);
-        ImGui::PopFont();
+        const ImVec2 size(s.x + 2 * pad, s.y + pad);
+        const ImVec2 at(p.x, itemTop + (itemHeight - size.y) * 0.5f);
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        dl->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), IM_COL32(230, 40, 40, 255),
+                          unit_ * 0.3f);
+        dl->AddText(bold_, bold_->FontSize, ImVec2(at.x + pad, at.y + pad * 0.5f),
+                    IM_COL32(255, 242, 77, 255), text);
+        ImGui::Dummy(ImVec2(size.x, itemHeight));
         placed();
     }
 }
@@ -434,7 +440,13 @@ void Screens::visit(GameObject& object, int depth) {
     const bool leaf = t.childCount() == 0;
     if (button) {
         drawButton(*button, object);
-        return;  // its caption and markers are drawn with it
+        // Its markers (a "(!)" label) beside it; empty marker objects were drawn as badges.
+        for (const Transform* c : t.children()) {
+            const GameObject& child = c->gameObject();
+            if (child.components().empty() && c->childCount() == 0) continue;
+            visit(c->gameObject(), depth + 1);
+        }
+        return;
     }
     if (text) {
         drawText(*text, object, depth);
@@ -451,6 +463,7 @@ void Screens::visit(GameObject& object, int depth) {
     }
     if (leaf) return;
     const bool panel = !text;
+    const bool nestedPopup = inPopup_;
     if (!panel) {
         for (const Transform* c : t.children()) {
             if (c->gameObject().components().empty() && c->childCount() == 0) continue;  // a badge
@@ -458,9 +471,14 @@ void Screens::visit(GameObject& object, int depth) {
         }
         return;
     }
+    if (!inPopup_ && isPopup(object)) return;  // drawn over the screen instead
+    inPopup_ = false;
     bool any = false, hasButton = false;
     widgets(object, any, hasButton);
-    if (!any) return;
+    if (!any) {
+        inPopup_ = nestedPopup;
+        return;
+    }
     breakLine();
     const bool framed = depth >= 1 && hasContainerChild(object) == false && depth <= 3;
     ImGui::BeginGroup();
@@ -476,6 +494,48 @@ void Screens::visit(GameObject& object, int depth) {
     }
     breakLine();
     ImGui::Dummy(ImVec2(1.0f, depth <= 1 ? unit_ * 0.4f : unit_ * 0.1f));
+    inPopup_ = nestedPopup;
+}
+
+bool Screens::isPopup(const GameObject& object) const {
+    return std::binary_search(popupSet_.begin(), popupSet_.end(), &object);
+}
+
+void Screens::findPopups(Engine& engine) {
+    // A new scene: its panels hidden at its start are the ones that open over the screen later.
+    Scene* scene = engine.activeScene();
+    GameObject* anchor =
+        scene && !scene->objects().empty() ? scene->objects().front().get() : nullptr;
+    if (scene != scene_ || anchor != anchor_.get()) {
+        scene_ = scene;
+        anchor_ = anchor;
+        hiddenAtStart_.clear();
+        if (scene) {
+            for (const auto& o : scene->objects()) {
+                if (o->alive() && !o->activeSelf() && o->parent() &&
+                    o->transform().childCount() > 0 && !isWidget(*o)) {
+                    hiddenAtStart_.emplace_back(o.get());
+                }
+            }
+        }
+    }
+    popups_.clear();
+    popupSet_.clear();
+    for (const Ref<GameObject>& r : hiddenAtStart_) {
+        const GameObject* o = r.get();
+        if (!o || !visible(*o)) continue;
+        bool inner = false;  // inside another open popup: drawn with it
+        for (const GameObject* p = o->parent(); p && !inner; p = p->parent()) {
+            for (const Ref<GameObject>& q : hiddenAtStart_) inner = inner || q.get() == p;
+        }
+        if (inner) continue;
+        bool any = false, button = false;
+        widgets(*o, any, button);
+        if (!any) continue;
+        popups_.push_back(r);
+        popupSet_.push_back(o);
+    }
+    std::sort(popupSet_.begin(), popupSet_.end());
 }
 
 void Screens::drawControls(GameObject& controls) {
@@ -561,7 +621,9 @@ void Screens::build(Engine& engine, const SceneView& view, int width, int height
     if (view.level()) {
         collectLevelScreens(engine);
         if (!hud_.empty()) {
-            ImGui::SetNextWindowPos(ImVec2(unit_ * 0.6f, unit_ * 0.6f));
+            // At the top in the middle: the top left corner is the frame-rate overlay's.
+            ImGui::SetNextWindowPos(ImVec2(W * 0.5f, unit_ * 0.6f), ImGuiCond_Always,
+                                    ImVec2(0.5f, 0.0f));
             ImGui::SetNextWindowBgAlpha(0.45f);
             ImGui::Begin(
                 "hud", nullptr,
@@ -612,7 +674,9 @@ void Screens::build(Engine& engine, const SceneView& view, int width, int height
         }
     } else {
         // The boot screen and the menu: one column of the scene's panels; in the garage the
-        // car turns on its plinth beside it.
+        // car turns on its plinth beside it. The first root with widgets is the screen; the
+        // others (the reward popups, the chest, the calendar, the missions) show over it.
+        findPopups(engine);
         const float w = view.garage() ? std::max(W * 0.58f, std::min(W, unit_ * 24.0f))
                                       : std::min(W * 0.9f, unit_ * 34.0f);
         const float x = view.garage() ? 0.0f : (W - w) * 0.5f;
@@ -626,6 +690,38 @@ void Screens::build(Engine& engine, const SceneView& view, int width, int height
             if (GameObject* o = r.get()) visit(*o, 0);
         }
         ImGui::End();
+        if (!popups_.empty()) {
+            // The screen behind a popup is dimmed and takes no presses.
+            ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+            ImGui::SetNextWindowSize(ImVec2(W, H));
+            ImGui::SetNextWindowBgAlpha(0.55f);
+            ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.0f, 0.0f, 0.0f, 1.0f));
+            // (A window that never comes to the front is made behind every other: this one
+            // must cover the screen, so it is an ordinary one and the popup takes the focus
+            // back each frame.)
+            ImGui::Begin("dim", nullptr,
+                         kPlain | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoNav);
+            ImGui::End();
+            ImGui::PopStyleColor();
+            const float pw = std::min(W * 0.8f, unit_ * 30.0f);
+            ImGui::SetNextWindowPos(ImVec2(W * 0.5f, H * 0.5f), ImGuiCond_Always,
+                                    ImVec2(0.5f, 0.5f));
+            ImGui::SetNextWindowSizeConstraints(ImVec2(pw, 0.0f), ImVec2(pw, H * 0.92f));
+            ImGui::SetNextWindowBgAlpha(0.96f);
+            ImGui::Begin("popup", nullptr,
+                         kPlain | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoScrollbar);
+            ImGui::SetWindowFocus();
+            windowRight_ = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+            breakLine();
+            titleDepth_ = 2;
+            inPopup_ = true;
+            for (const Ref<GameObject>& r : popups_) {
+                if (GameObject* o = r.get()) visit(*o, 1);
+            }
+            inPopup_ = false;
+            titleDepth_ = -1;
+            ImGui::End();
+        }
     }
 
     if (adShown) {

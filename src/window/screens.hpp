@@ -17,6 +17,7 @@ class Button;
 class Component;
 class Engine;
 class GameObject;
+class Scene;
 class Scrollbar;
 class Text;
 class SimulatedAdService;
@@ -99,6 +100,8 @@ class Screens {
     void placed();
     void breakLine() { lineOpen_ = false; }
     void collectLevelScreens(Engine& engine);
+    void findPopups(Engine& engine);
+    [[nodiscard]] bool isPopup(const GameObject& object) const;
 
     ScreensOptions options_;
     ImFont* font_ = nullptr;
@@ -123,6 +126,12 @@ class Screens {
     // The level's screens, sorted by where they show.
     std::vector<Ref<GameObject>> hud_, centre_, controls_;
     std::vector<Ref<GameObject>> roots_;
+    std::vector<Ref<GameObject>> popups_;
+    std::vector<const GameObject*> popupSet_;     // sorted, for the look-up while walking
+    std::vector<Ref<GameObject>> hiddenAtStart_;  // the scene's panels hidden at its start
+    const Scene* scene_ = nullptr;
+    Ref<GameObject> anchor_;  // the scene's first object: a new scene at an old one's address
+    bool inPopup_ = false;    // walking an open popup itself
     std::vector<std::pair<const Button*, glm::vec4>> buttonRects_;
     std::vector<TextRun> runs_;
     std::vector<std::size_t> guiOrder_;

@@ -240,6 +240,35 @@ TEST_F(LookTest, KeysPauseAndContinueTheLevelThroughItsOwnButtonsAndShowTheFrame
     EXPECT_NE(engine->findObjectOfType<Fps>(), nullptr);
 }
 
+void tapKey(FrontEnd& front, Engine& engine, SDL_Scancode code, SDL_Keycode key) {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.scancode = code;
+        e.key.keysym.sym = key;
+        SDL_PushEvent(&e);
+        front.pollEvents(engine);
+        front.draw(engine, 0.0f);
+        front.beforeTick(engine);
+        engine.tick(kFrame);
+        front.afterTick(engine);
+    }
+}
+
+TEST_F(LookTest, TheKeyboardMovesTheFocusAndPressesTheFocusedButton) {
+    auto engine = game(kBootScene, {});
+    look(*engine);
+    // The privacy panel: its policy link, the terms, Accept. Tab takes the focus to the first,
+    // Right to the terms, Enter presses.
+    tapKey(*front_, *engine, SDL_SCANCODE_TAB, SDLK_TAB);
+    tapKey(*front_, *engine, SDL_SCANCODE_RIGHT, SDLK_RIGHT);
+    tapKey(*front_, *engine, SDL_SCANCODE_RETURN, SDLK_RETURN);
+    auto* browser = dynamic_cast<RecordingBrowser*>(&engine->browser());
+    ASSERT_TRUE(browser);
+    ASSERT_EQ(browser->opened.size(), 1u);
+    EXPECT_EQ(browser->opened[0], "https://stuntdrive.example/terms");
+}
+
 bool click(Engine& engine, std::string_view name) {
     for (GameObject* o : engine.liveObjects()) {
         Button* b = o->getComponent<Button>();
