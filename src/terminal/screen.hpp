@@ -17,6 +17,7 @@ class Collider;
 class Component;
 class Engine;
 class GameObject;
+class MenuManager;
 class Scene;
 class Scrollbar;
 class SimulatedAdService;
@@ -236,12 +237,14 @@ class TerminalScreen {
 
     // Focus and scrolling.
     Ref<Button> focus_;
+    Ref<GameObject> focusParent_;
     int focusIndex_ = 0;
     int scroll_ = 0;
     int bodyRows_ = 0;
     int bodyX_ = 0;
     int mapWidth_ = 0;
     const Scene* scene_ = nullptr;
+    Ref<MenuManager> menu_;
     Ref<GameObject> sceneAnchor_;
 
     // The level.

@@ -13,6 +13,7 @@
 #include "game/scenes.hpp"
 #include "level/car_tag.hpp"
 #include "level/game_controller.hpp"
+#include "menu/menu_manager.hpp"
 #include "menu/swipe_menu.hpp"
 #include "menu/swipe_menu1.hpp"
 #include "platform/ads.hpp"
@@ -81,6 +82,41 @@ Component* carouselOf(GameObject& o, Scrollbar*& bar) {
     if (auto* c = o.getComponent<swipeMenu1>()) {
         if (GameObject* b = c->scrollbar.get()) bar = b->getComponent<Scrollbar>();
         return c;
+    }
+    return nullptr;
+}
+
+// Whether the scene has taken away the buy button beside `label`: the item it sold is owned.
+bool besideSoldItem(const GameObject& label) {
+    const GameObject* parent = label.parent();
+    if (!parent) return false;
+    const Transform& t = parent->transform();
+    for (std::size_t i = 0; i < t.childCount(); ++i) {
+        const GameObject& c = t.child(i).gameObject();
+        if (c.alive() && !c.activeSelf() && c.getComponent<Button>() &&
+            nameContains(c, "BuyButtons[")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The car type a garage page's select button chooses, as the scene's own car-type top names it.
+const Text* pageCarType(const GameObject& page, const MenuManager* menu) {
+    if (!menu) return nullptr;
+    const Transform& t = page.transform();
+    for (std::size_t i = 0; i < t.childCount(); ++i) {
+        const Button* b = t.child(i).gameObject().getComponent<Button>();
+        if (!b) continue;
+        for (const ClickAction& a : b->clicks()) {
+            if (!a.operation || a.operation->name != "SetCarType" || a.arg.kind != ArgKind::Int) {
+                continue;
+            }
+            const auto type = static_cast<std::size_t>(a.arg.i);
+            if (a.arg.i < 0 || type >= menu->GarageTypeTops.size()) return nullptr;
+            const GameObject* top = menu->GarageTypeTops[type].get();
+            return top ? top->getComponent<Text>() : nullptr;
+        }
     }
     return nullptr;
 }
@@ -175,6 +211,14 @@ void TerminalScreen::visitCarousel(GameObject& object, Component& component, Scr
     char buf[32];
     std::snprintf(buf, sizeof buf, "< %d/%d >", page + 1, n);
     appendText(cells_, buf, {color::kCyan, kDefaultColor, kBold});
+    // A garage page names the car type of the car on it: the garage's own top names the
+    // selected car's type, which may be another page's.
+    GameObject& shown = pages.child(static_cast<std::size_t>(page)).gameObject();
+    if (const Text* type = pageCarType(shown, menu_.get())) {
+        appendText(cells_, "  ", {});
+        styleMarkup(type->text, {kDefaultColor, kDefaultColor, kBold}, caption_);
+        cells_.insert(cells_.end(), caption_.begin(), caption_.end());
+    }
     if (bar && n > 1) {
         const int slots = std::clamp(width_ - static_cast<int>(cells_.size()) - 4, 0, 21);
         if (slots >= 3) {
@@ -190,7 +234,7 @@ void TerminalScreen::visitCarousel(GameObject& object, Component& component, Scr
     }
     place(cells_, Kind::Label, nullptr, -1);
     newLine();
-    visit(pages.child(static_cast<std::size_t>(page)).gameObject(), depth + 1, index);
+    visit(shown, depth + 1, index);
     newLine();
 }
 
@@ -273,11 +317,28 @@ void TerminalScreen::visit(GameObject& object, int depth, int carousel) {
     } else if (text) {
         Style base{textColor(text->color), kDefaultColor, 0};
         styleMarkup(text->text, base, cells_);
-        // Balances read as bare numbers in the scene: the terminal names them.
+        // A card beside the buy button a purchase took away reads as owned at once, though the
+        // scene turns its grey card into the owned one only at its next start.
+        if (besideSoldItem(object)) {
+            static constexpr std::u32string_view kLocked = U" (locked)";
+            if (cells_.size() >= kLocked.size() &&
+                std::equal(kLocked.begin(), kLocked.end(), cells_.end() - kLocked.size(),
+                           [](char32_t c, const Cell& cell) { return c == cell.ch; })) {
+                cells_.resize(cells_.size() - kLocked.size());
+            }
+            appendText(cells_, " (owned)", {color::kGreen, kDefaultColor, kBold});
+        }
+        // Balances read as bare numbers in the scene, the garage's picture and top show the
+        // selected car: the terminal names them.
         const bool money = nameContains(object, ".moneyText");
         const bool keys = !money && nameContains(object, ".keyText");
-        if ((money || keys) && !cells_.empty()) {
-            const std::string_view prefix = money ? "Money " : "Keys ";
+        const bool selectedCar = nameContains(object, ".CarImages[");
+        const bool selectedType = nameContains(object, ".GarageTypeTops[");
+        if ((money || keys || selectedCar || selectedType) && !cells_.empty()) {
+            const std::string_view prefix = money         ? "Money "
+                                            : keys        ? "Keys "
+                                            : selectedCar ? "Selected car: "
+                                                          : "Selected car type: ";
             cells_.insert(cells_.begin(), prefix.size(), Cell{});
             for (std::size_t i = 0; i < prefix.size(); ++i) {
                 cells_[i] = {static_cast<char32_t>(prefix[i]), {kDefaultColor, kDefaultColor, 0}};
@@ -375,6 +436,7 @@ void TerminalScreen::layout(Engine& engine, int width, int height) {
         panels_.clear();
         returnFocus_ = nullptr;
     }
+    if (changed) menu_ = engine.findObjectOfType<MenuManager>();
     if (changed || engine.time.frameCount % 30 == 0) {
         persistentRoots_.clear();
         for (GameObject* o : engine.liveObjects()) {
@@ -515,6 +577,16 @@ void TerminalScreen::updateFocus(Engine& engine) {
             if (items_[i].button == focus_.get()) index = static_cast<int>(i);
         }
     }
+    // The focused button went away (a buy button once its car is bought): the focus stays with
+    // what stood beside it, the page's own select button first.
+    if (index < 0 && focusParent_.get()) {
+        for (std::size_t i = 0; i < items_.size() && index < 0; ++i) {
+            const Button* b = items_[i].button;
+            if (b->interactable && b->gameObject().parent() == focusParent_.get()) {
+                index = static_cast<int>(i);
+            }
+        }
+    }
     if (index < 0 && !items_.empty()) {
         index = std::clamp(focusIndex_, 0, static_cast<int>(items_.size()) - 1);
         jumped = true;
@@ -530,6 +602,7 @@ void TerminalScreen::updateFocus(Engine& engine) {
     const bool moved = focus_.get() != items_[static_cast<std::size_t>(index)].button;
     focusIndex_ = index;
     focus_ = items_[static_cast<std::size_t>(index)].button;
+    focusParent_ = focus_->gameObject().parent();
     if (moved || jumped) scrollToFocus(jumped);
     *v.scroll = std::clamp(*v.scroll, v.top, std::max(v.top, v.end - v.rows));
 

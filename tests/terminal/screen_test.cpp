@@ -448,6 +448,33 @@ TEST(TerminalGame, TheDailyGiftIsClaimedInItsPanelAndClosingItFocusesTheGiftButt
     EXPECT_EQ(g.store.getInt(keys::MoneyAmount), 50);
 }
 
+TEST(TerminalGame, ABoughtCarShowsAsOwnedOnTheSameScreenWithTheFocusOnItsSelectButton) {
+    Game g;
+    g.store.setInt(keys::MoneyAmount, 300);
+    g.start(kMenuScene);
+    EXPECT_TRUE(g.shows("Selected car: Rookie")) << g.grid.dump();
+    EXPECT_TRUE(g.shows("< 1/27 >  Urban"));
+    ASSERT_TRUE(g.focus("[>Drive Rookie<]"));
+    g.key(Key::Right);
+    g.frames(90);
+    ASSERT_TRUE(g.shows("< 2/27 >  Urban")) << "the page names its own car's type\n"
+                                            << g.grid.dump();
+    EXPECT_TRUE(g.shows("Hatchback (locked)"));
+    ASSERT_TRUE(g.focus("[>Buy 300<]"));
+    g.key(Key::Enter);
+    EXPECT_EQ(g.store.getInt(keys::MoneyAmount), 0);
+    EXPECT_TRUE(g.shows("Hatchback (owned)")) << g.grid.dump();
+    EXPECT_FALSE(g.shows("(locked)"));
+    EXPECT_TRUE(g.shows("[>Drive Hatchback<]"))
+        << "the focus stays on the page, on what was bought";
+
+    // Another page's car: its type, not the selected car's.
+    g.key(Key::Right);
+    g.frames(90);
+    EXPECT_TRUE(g.shows("< 3/27 >  Classic")) << g.grid.dump();
+    EXPECT_TRUE(g.shows("Selected car type: Urban"));
+}
+
 TEST(TerminalGame, TheTrackViewFollowsTheCarAndLeavingTheTrackReloadsTheLevel) {
     Game g;
     g.store.setInt(keys::levelActual, 18);  // Stunt Road 3: a coin run with its countdown
