@@ -21,6 +21,7 @@
 #include "platform/physics.hpp"
 #include "platform/ui.hpp"
 #include "terminal/markup.hpp"
+#include "terminal/reasons.hpp"
 namespace sd::term {
 
 namespace {
@@ -443,10 +444,7 @@ void TerminalScreen::press(Engine& engine) {
     Button* b = focus_.get();
     if (!b) return;
     if (!b->pressable()) {
-        const Text* caption = content::caption(*b);
-        scratch_.assign("\"");
-        scratch_.append(caption ? caption->text : b->gameObject().name());
-        scratch_.append("\" cannot be pressed now");
+        disabledReason(*b, menu_.get(), scratch_);
         setStatus(engine, scratch_);
         return;
     }

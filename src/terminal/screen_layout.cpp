@@ -287,10 +287,11 @@ void TerminalScreen::visit(GameObject& object, int depth, int carousel) {
 
     if (button) {
         const bool on = button->interactable;
-        const Style look{kDefaultColor, kDefaultColor,
-                         static_cast<std::uint8_t>(on ? kBold : kDim)};
-        Style captionStyle{kDefaultColor, kDefaultColor, static_cast<std::uint8_t>(on ? 0 : kDim)};
-        if (text) captionStyle.fg = textColor(text->color);
+        // A button that cannot be pressed is grey and dim, caption and brackets alike.
+        const std::int16_t fg = on ? kDefaultColor : color::kGrey;
+        const Style look{fg, kDefaultColor, static_cast<std::uint8_t>(on ? kBold : kDim)};
+        Style captionStyle{fg, kDefaultColor, static_cast<std::uint8_t>(on ? 0 : kDim)};
+        if (text && on) captionStyle.fg = textColor(text->color);
         cells_.clear();
         cells_.push_back({U'[', look});
         cells_.push_back({U' ', look});
@@ -300,7 +301,10 @@ void TerminalScreen::visit(GameObject& object, int depth, int carousel) {
             styleMarkup(text->text, captionStyle, caption_);
             for (Cell& c : caption_) {
                 if (c.ch == U'\n') c.ch = U' ';
-                if (!on) c.style.attrs |= kDim;
+                if (!on) {
+                    c.style.attrs |= kDim;
+                    c.style.fg = fg;
+                }
             }
             cells_.insert(cells_.end(), caption_.begin(), caption_.end());
         } else {
@@ -610,7 +614,10 @@ void TerminalScreen::updateFocus(Engine& engine) {
     const Item& it = items_[static_cast<std::size_t>(index)];
     for (int i = 0; i < it.width; ++i) {
         Cell& c = canvas_.at(it.col + i, it.row);
-        c.style.attrs = static_cast<std::uint8_t>((c.style.attrs | kReverse | kBold) & ~kDim);
+        // A focused button that cannot be pressed stays dimmed.
+        const std::uint8_t dim = it.button->interactable ? 0 : kDim;
+        c.style.attrs =
+            static_cast<std::uint8_t>(((c.style.attrs | kReverse | kBold) & ~kDim) | dim);
     }
     if (it.width >= 4) {
         canvas_.at(it.col + 1, it.row).ch = U'>';

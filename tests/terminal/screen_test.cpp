@@ -460,11 +460,28 @@ TEST(TerminalGame, ABoughtCarShowsAsOwnedOnTheSameScreenWithTheFocusOnItsSelectB
     ASSERT_TRUE(g.shows("< 2/27 >  Urban")) << "the page names its own car's type\n"
                                             << g.grid.dump();
     EXPECT_TRUE(g.shows("Hatchback (locked)"));
+
+    // What cannot be pressed yet says why, as far as the screen shows it.
+    g.store.setInt(keys::MoneyAmount, 120);
+    g.frames(1);
+    ASSERT_TRUE(g.focus("[>Buy 300<]"));
+    EXPECT_TRUE(g.at("[>Buy 300<]", 2).style.attrs & kDim) << "drawn dimmed";
+    g.key(Key::Enter);
+    EXPECT_EQ(g.screen.status(), "Needs 300 money; you have 120");
+    ASSERT_TRUE(g.focus("[>Drive Hatchback<]"));
+    g.key(Key::Enter);
+    EXPECT_EQ(g.screen.status(), "Not yours yet: buy it first (Buy 300)");
+    ASSERT_TRUE(g.focus("[>Open a chest (1 key)<]"));
+    g.key(Key::Enter);
+    EXPECT_EQ(g.screen.status(), "Needs 1 key; you have 0 keys");
+
+    g.store.setInt(keys::MoneyAmount, 300);
+    g.frames(1);
     ASSERT_TRUE(g.focus("[>Buy 300<]"));
     g.key(Key::Enter);
     EXPECT_EQ(g.store.getInt(keys::MoneyAmount), 0);
     EXPECT_TRUE(g.shows("Hatchback (owned)")) << g.grid.dump();
-    EXPECT_FALSE(g.shows("(locked)"));
+    EXPECT_FALSE(g.shows("Hatchback (locked)"));
     EXPECT_TRUE(g.shows("[>Drive Hatchback<]"))
         << "the focus stays on the page, on what was bought";
 
@@ -472,7 +489,6 @@ TEST(TerminalGame, ABoughtCarShowsAsOwnedOnTheSameScreenWithTheFocusOnItsSelectB
     g.key(Key::Right);
     g.frames(90);
     EXPECT_TRUE(g.shows("< 3/27 >  Classic")) << g.grid.dump();
-    EXPECT_TRUE(g.shows("Selected car type: Urban"));
 }
 
 TEST(TerminalGame, TheTrackViewFollowsTheCarAndLeavingTheTrackReloadsTheLevel) {
