@@ -26,6 +26,13 @@ std::optional<long long> balance(const Ref<Text>& label) {
     return t ? number(t->text) : std::nullopt;
 }
 
+bool nameHas(const GameObject& o, std::string_view part) {
+    bool found = false;
+    o.forEachName(
+        [&](std::string_view n) { found = found || n.find(part) != std::string_view::npos; });
+    return found;
+}
+
 bool isCountdown(std::string_view t) {
     if (t.size() != 8 || t[2] != ':' || t[5] != ':') return false;
     for (std::size_t i : {0, 1, 3, 4, 6, 7}) {
@@ -63,11 +70,7 @@ const Button* buyBeside(const Button& button) {
         const GameObject& c = t.child(i).gameObject();
         const Button* b = c.getComponent<Button>();
         if (b && b != &button && c.activeInHierarchy()) {
-            bool buy = false;
-            c.forEachName([&](std::string_view n) {
-                buy = buy || n.find("BuyButtons[") != std::string_view::npos;
-            });
-            if (buy) return b;
+            if (nameHas(c, "BuyButtons[")) return b;
         }
     }
     return nullptr;
@@ -114,6 +117,21 @@ void disabledReason(const Button& button, const MenuManager* menu, std::string& 
         out = "Not yours yet: buy it first";
         if (price) out += " (" + price->text + ")";
         return;
+    }
+    // A mission's claim button beside the mission it pays for.
+    if (nameHas(button.gameObject(), "ClaimButton")) {
+        if (const GameObject* row = button.gameObject().parent()) {
+            const Transform& t = row->transform();
+            for (std::size_t i = 0; i < t.childCount(); ++i) {
+                const GameObject& c = t.child(i).gameObject();
+                const Text* mission = c.getComponent<Text>();
+                if (mission && !c.getComponent<Button>() && c.activeInHierarchy() &&
+                    !mission->text.empty()) {
+                    out = "Not done yet: " + mission->text;
+                    return;
+                }
+            }
+        }
     }
     if (text == "Daily gift car") {
         out = "This car is not for sale: it is the last of the 14 daily gifts";

@@ -244,6 +244,7 @@ class TerminalScreen {
     int bodyX_ = 0;
     int mapWidth_ = 0;
     const Scene* scene_ = nullptr;
+    Engine* engine_ = nullptr;  // the engine of the layout under way
     Ref<MenuManager> menu_;
     Ref<GameObject> sceneAnchor_;
 

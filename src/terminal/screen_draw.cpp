@@ -86,11 +86,21 @@ void TerminalScreen::draw(Engine& engine, Grid& grid) {
     }
     for (std::size_t i = logSeen_; i < log.size(); ++i) {
         const LogEntry& entry = *log.at(i);
-        if (entry.level == LogLevel::Error) {
-            scratch_.assign("! ");
-            scratch_.append(entry.text);
-            setStatus(engine, scratch_);
+        if (entry.level != LogLevel::Error) continue;
+        const std::string_view text = entry.text;
+        // Ads that fail to load, or an interstitial not ready, concern no action of the player's:
+        // the game goes on without them and the log keeps them.
+        if (text.find("failed to load an ad") != std::string_view::npos ||
+            text.starts_with("Interstitial ad is not ready")) {
+            continue;
         }
+        if (text.starts_with("Reward ad is not ready")) {
+            setStatus(engine, "No ad is ready to watch; try again later");
+            continue;
+        }
+        scratch_.assign("! ");
+        scratch_.append(text);
+        setStatus(engine, scratch_);
     }
     logSeen_ = log.size();
     if (engine.time.realtimeSinceStartup > statusUntil_) status_.clear();

@@ -3,6 +3,7 @@
 #include "terminal/screen.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -20,7 +21,9 @@
 #include "platform/engine.hpp"
 #include "platform/gui.hpp"
 #include "platform/physics.hpp"
+#include "platform/preference_store.hpp"
 #include "platform/ui.hpp"
+#include "profile/keys.hpp"
 #include "terminal/markup.hpp"
 namespace sd::term {
 
@@ -121,6 +124,53 @@ const Text* pageCarType(const GameObject& page, const MenuManager* menu) {
     return nullptr;
 }
 
+// The selection a settings button stores, so that the choice in force can be marked: the
+// operation, the profile key it writes and the value (the button's argument when 0).
+struct Setting {
+    std::string_view operation;
+    std::string_view key;
+    int value;
+};
+constexpr std::array<Setting, 4> kSettings = {{
+    {"SetCameraDistance", keys::CameraDistance, 0},
+    {"SelectSkybox", keys::Skybox, 0},
+    {"CarAngleLow", keys::CarAngle, 1},
+    {"CarAngleHigh", keys::CarAngle, 2},
+}};
+
+bool chosenSetting(const Button& b, const PreferenceStore& store) {
+    for (const ClickAction& a : b.clicks()) {
+        if (!a.operation) continue;
+        for (const Setting& s : kSettings) {
+            if (a.operation->name != s.operation) continue;
+            const int value = s.value ? s.value : a.arg.i;
+            return store.hasKey(s.key) && store.getInt(s.key) == value;
+        }
+    }
+    return false;
+}
+
+// The level markers of the mode whose tab marker is `modeMarker`, or null.
+const std::vector<Ref<GameObject>>* levelMarkersOf(const GameObject& modeMarker,
+                                                   const MenuManager& menu) {
+    const struct {
+        std::string_view name;
+        const std::vector<Ref<GameObject>>* levels;
+    } groups[] = {
+        {".PD_GM_MR", &menu.PD_MR}, {".PD_GM_CR", &menu.PD_CR}, {".PD_GM_SR", &menu.PD_SR},
+        {".PD_GM_PL", &menu.PD_PL}, {".PD_GM_FR", &menu.PD_FR}, {".PD_GM_Season", &menu.PD_Season},
+    };
+    for (const auto& g : groups) {
+        bool match = false;
+        modeMarker.forEachName([&](std::string_view n) {
+            match = match ||
+                    (n.size() >= g.name.size() && n.substr(n.size() - g.name.size()) == g.name);
+        });
+        if (match) return g.levels;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 // --- layout ----------------------------------------------------------------------------------
@@ -179,7 +229,18 @@ void TerminalScreen::placeBlock(const std::vector<Cell>& cells) {
 void TerminalScreen::badge(GameObject& object) {
     if (col_ == 0 || last_ == Kind::None) return;
     const bool marker = nameContains(object, ".PD_");
-    const std::string_view text = marker ? " NEW" : " *";
+    std::string_view text = marker ? " NEW" : " *";
+    // A mode's marker stays while the mode holds levels not opened yet: it says how many.
+    char count[24];
+    if (const auto* levels = menu_.get() ? levelMarkersOf(object, *menu_) : nullptr) {
+        const auto shown = std::count_if(levels->begin(), levels->end(), [](const auto& r) {
+            return r.get() && r->activeInHierarchy();
+        });
+        if (shown > 0) {
+            std::snprintf(count, sizeof count, " %d NEW", static_cast<int>(shown));
+            text = count;
+        }
+    }
     const int len = static_cast<int>(text.size());
     if (col_ + len > width_) return;
     canvas_.text(col_, row_, text, {color::kYellow, kDefaultColor, kBold});
@@ -310,6 +371,9 @@ void TerminalScreen::visit(GameObject& object, int depth, int carousel) {
         } else {
             appendText(cells_, object.name(), captionStyle);
         }
+        if (engine_ && chosenSetting(*button, engine_->prefs())) {
+            appendText(cells_, " (current)", {color::kGreen, kDefaultColor, kBold});
+        }
         const int maxCaption = std::max(1, width_ - 4);
         if (static_cast<int>(cells_.size() - start) > maxCaption) {
             cells_.resize(start + static_cast<std::size_t>(maxCaption));
@@ -411,6 +475,7 @@ void TerminalScreen::refresh(Engine& engine, int W, int H) {
 }
 
 void TerminalScreen::layout(Engine& engine, int width, int height) {
+    engine_ = &engine;
     width_ = std::max(1, width);
     bodyRows_ = std::max(1, height);
     const int canvasWidth = std::max(width_, panelWidth_);

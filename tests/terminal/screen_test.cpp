@@ -491,6 +491,35 @@ TEST(TerminalGame, ABoughtCarShowsAsOwnedOnTheSameScreenWithTheFocusOnItsSelectB
     EXPECT_TRUE(g.shows("< 3/27 >  Classic")) << g.grid.dump();
 }
 
+TEST(TerminalGame, TheMenuSaysWhatIsChosenWhatIsNewAndWhyAMissionCannotBeClaimedYet) {
+    Game g;
+    g.store.setInt("PolkaDot_MR_1", 1);
+    g.store.setInt("PolkaDot_MR_Counter", 1);
+    g.start(kMenuScene);
+    g.frames(5);
+    EXPECT_TRUE(g.shows("Riro Dedo 8 NEW")) << "the mode marker counts its new levels\n"
+                                            << g.grid.dump();
+    ASSERT_TRUE(g.focus("[>Car angle: high<]"));
+    EXPECT_FALSE(g.shows("(current)")) << "nothing chosen yet";
+    g.key(Key::Enter);
+    EXPECT_TRUE(g.shows("[>Car angle: high (current)<]")) << g.grid.dump();
+    ASSERT_TRUE(g.focus("[>Car angle: low<]"));
+    g.key(Key::Enter);
+    EXPECT_TRUE(g.shows("[>Car angle: low (current)<]"));
+    EXPECT_TRUE(g.shows("[ Car angle: high ]"));
+
+    ASSERT_TRUE(g.focus("[>Missions<]"));
+    g.key(Key::Enter);
+    ASSERT_TRUE(g.focus("[>Go!<]"));
+    g.key(Key::Enter);
+    EXPECT_TRUE(g.screen.status().starts_with("Not done yet: Win a ")) << g.screen.status();
+
+    // Ads that fail to load concern nothing the player did: the log keeps them.
+    g.engine.log().error("interstitial ad failed to load an ad with error : No fill");
+    g.frames(1);
+    EXPECT_FALSE(g.shows("No fill"));
+}
+
 TEST(TerminalGame, TheTrackViewFollowsTheCarAndLeavingTheTrackReloadsTheLevel) {
     Game g;
     g.store.setInt(keys::levelActual, 18);  // Stunt Road 3: a coin run with its countdown
