@@ -179,6 +179,19 @@ class TerminalScreen {
     [[nodiscard]] View view();
     void drawPanel(Grid& grid);
 
+    // Columns: the body's rows cut where top-level panels begin, and where each piece is shown.
+    struct Segment {
+        int from;
+        int to;
+        int column;
+        int y;
+    };
+    bool fold(int columns, int columnWidth);
+    static constexpr int kColumnGap = 4;  // columns between the body's columns
+    std::vector<int> breaks_;
+    std::vector<Segment> segments_;
+    int columnWidth_ = 0;
+
     bool keyNow(Engine& engine, const KeyEvent& event);
     void back(Engine& engine);
     [[nodiscard]] static bool closes(const Button& button);

@@ -119,10 +119,22 @@ void TerminalScreen::draw(Engine& engine, Grid& grid) {
         for (int y = 1; y <= body; ++y)
             grid.put(mapWidth_, y, U'|', {color::kGrey, kDefaultColor, 0});
     }
-    grid.blit(canvas_, scroll_, bodyX_, 1, std::clamp(mainRows_ - scroll_, 0, body));
-    const Style more{color::kCyan, kDefaultColor, kBold};
-    if (scroll_ > 0) grid.text(W - 8, 1, " ^ more ", more);
-    if (scroll_ + body < mainRows_) grid.text(W - 8, body, " v more ", more);
+    if (!segments_.empty()) {
+        for (const Segment& seg : segments_) {
+            const int x0 = bodyX_ + seg.column * (columnWidth_ + kColumnGap);
+            for (int r = seg.from; r < seg.to; ++r) {
+                for (int c = 0; c < columnWidth_ && c < canvas_.width(); ++c) {
+                    const Cell& cell = canvas_.at(c, r);
+                    grid.put(x0 + c, 1 + seg.y + r - seg.from, cell.ch, cell.style);
+                }
+            }
+        }
+    } else {
+        grid.blit(canvas_, scroll_, bodyX_, 1, std::clamp(mainRows_ - scroll_, 0, body));
+        const Style more{color::kCyan, kDefaultColor, kBold};
+        if (scroll_ > 0) grid.text(W - 8, 1, " ^ more ", more);
+        if (scroll_ + body < mainRows_) grid.text(W - 8, body, " v more ", more);
+    }
     if (panelOpen()) {
         // What lies behind a panel stays in view, dimmed.
         for (int y = 1; y <= body; ++y) {

@@ -33,6 +33,8 @@ constexpr int kGap = 2;          // columns between items of one line
 constexpr int kMargin = 2;       // left margin of the interface outside a level
 constexpr int kSidebarMin = 26;  // the level's interface column
 constexpr int kPanelWidth = 72;  // the widest a panel's text runs
+constexpr int kColumnMin = 80;   // a column of the body is at least this wide
+constexpr int kMaxColumns = 3;
 constexpr int kPanelMargin = 4;  // columns of the body left free beside a panel's box
 
 bool isContainer(const GameObject& o) {
@@ -442,6 +444,8 @@ void TerminalScreen::visit(GameObject& object, int depth, int carousel) {
     if (panel) {
         newLine();
         groupRow_ = row_;
+        // Where a top-level panel begins, the body may break into another column.
+        if (depth <= 1 && !inPanel_) breaks_.push_back(row_);
     }
     for (std::size_t i = 0; i < t.childCount(); ++i) {
         visit(t.child(i).gameObject(), depth + 1, carousel);
@@ -470,8 +474,58 @@ void TerminalScreen::refresh(Engine& engine, int W, int H) {
     } else {
         mapWidth_ = 0;
         bodyX_ = kMargin;
+        // A wide terminal shows the screen's panels in columns side by side, where they then fit
+        // without scrolling; else in one column as wide as the terminal.
+        const int columns = std::clamp(W / kColumnMin, 1, kMaxColumns);
+        if (columns > 1) {
+            const int columnWidth = (W - 2 * kMargin - (columns - 1) * kColumnGap) / columns;
+            layout(engine, columnWidth, body);
+            if (fold(columns, columnWidth)) return;
+        }
         layout(engine, W - 2 * kMargin, body);
     }
+}
+
+bool TerminalScreen::fold(int columns, int columnWidth) {
+    segments_.clear();
+    if (mainRows_ <= 0) return false;
+    breaks_.push_back(mainRows_);
+    // The pieces between breaks, in order; the columns take runs of them, the cuts chosen so
+    // that the tallest column is as short as it can be (a few pieces: every choice is tried).
+    std::size_t n = 0;
+    for (std::size_t i = 0, from = 0; i < breaks_.size(); ++i) {
+        if (breaks_[i] > static_cast<int>(from)) {
+            breaks_[n++] = breaks_[i];
+            from = static_cast<std::size_t>(breaks_[i]);
+        }
+    }
+    breaks_.resize(n);
+    const auto top = [&](std::size_t piece) { return piece == 0 ? 0 : breaks_[piece - 1]; };
+    const auto rows = [&](std::size_t first, std::size_t end) {
+        return first >= end ? 0 : breaks_[end - 1] - top(first);
+    };
+    std::size_t bestA = n, bestB = n;
+    int best = mainRows_ + 1;
+    for (std::size_t a = 0; a <= n; ++a) {
+        for (std::size_t b = a; b <= n; ++b) {
+            if (columns < 3 && b != n) continue;
+            const int tallest = std::max({rows(0, a), rows(a, b), rows(b, n)});
+            if (tallest < best) {
+                best = tallest;
+                bestA = a;
+                bestB = b;
+            }
+        }
+    }
+    if (best > bodyRows_) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const int column = i < bestA ? 0 : i < bestB ? 1 : 2;
+        const std::size_t first = column == 0 ? 0 : column == 1 ? bestA : bestB;
+        segments_.push_back({top(i), breaks_[i], column, top(i) - top(first)});
+    }
+    columnWidth_ = columnWidth;
+    scroll_ = 0;
+    return true;
 }
 
 void TerminalScreen::layout(Engine& engine, int width, int height) {
@@ -491,6 +545,8 @@ void TerminalScreen::layout(Engine& engine, int width, int height) {
     items_.clear();
     carousels_.clear();
     openNow_.clear();
+    breaks_.clear();
+    segments_.clear();
 
     // A scene load builds a new scene: its first object tells it from the one before, even where
     // the new scene lives at the old one's address.
@@ -606,6 +662,7 @@ void TerminalScreen::layoutPanel(GameObject& panel) {
 
 TerminalScreen::View TerminalScreen::view() {
     if (panelOpen()) return {panelTop_, row_, panelRows_, &panelScroll_};
+    if (!segments_.empty()) return {0, mainRows_, std::max(mainRows_, bodyRows_), &scroll_};
     return {0, mainRows_, bodyRows_, &scroll_};
 }
 

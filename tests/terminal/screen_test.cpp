@@ -520,6 +520,26 @@ TEST(TerminalGame, TheMenuSaysWhatIsChosenWhatIsNewAndWhyAMissionCannotBeClaimed
     EXPECT_FALSE(g.shows("No fill"));
 }
 
+TEST(TerminalGame, AWideTerminalShowsTheMenuInColumnsThatFitWithoutScrolling) {
+    Game g;
+    g.grid.resize(200, 60);
+    g.start(kMenuScene);
+    int moneyCol = 0, moneyRow = 0, settingsCol = 0, settingsRow = 0;
+    ASSERT_TRUE(g.grid.find("Money 0", moneyCol, moneyRow)) << g.grid.dump();
+    ASSERT_TRUE(g.grid.find("[ View distance: near ]", settingsCol, settingsRow));
+    EXPECT_EQ(moneyRow, 1);
+    EXPECT_GT(settingsCol, 90) << "the settings stand in a column of their own\n" << g.grid.dump();
+    EXPECT_FALSE(g.shows("v more"));
+    EXPECT_EQ(g.screen.helpLine().find("scroll"), std::string::npos);
+
+    // Tall enough for one column, but not wide enough for two: one column that scrolls.
+    g.grid.resize(100, 30);
+    g.draw();
+    EXPECT_TRUE(g.shows("v more"));
+    ASSERT_TRUE(g.grid.find("Money 0", moneyCol, moneyRow));
+    EXPECT_EQ(moneyCol, 2);
+}
+
 TEST(TerminalGame, TheTrackViewFollowsTheCarAndLeavingTheTrackReloadsTheLevel) {
     Game g;
     g.store.setInt(keys::levelActual, 18);  // Stunt Road 3: a coin run with its countdown
