@@ -276,7 +276,11 @@ void TerminalScreen::drawHelp(Engine& engine, Grid& grid) {
             add("PgUp/PgDn", "scroll");
         }
         if (level_ && pausedByKey_ && engine.time.timeScale == 0.0f) add("P", "continue");
-        if (panelOpen()) add("Esc", "close");
+        if (panelOpen() && std::any_of(items_.begin(), items_.end(), [](const Item& it) {
+                return it.button->pressable() && closes(*it.button);
+            })) {
+            add("Esc", "close");
+        }
         add("F", "fps");
     }
     if (!askQuit_) add("Q", "quit");
