@@ -129,6 +129,8 @@ void TerminalScreen::findCar(Engine& engine) {
 
 void TerminalScreen::beforeFrame(Engine& engine) {
     findCar(engine);
+    // A level that runs again (whichever button went on) is no longer paused by the key.
+    if (engine.time.timeScale > 0.0f) pausedByKey_ = false;
     const double now = engine.time.realtimeSinceStartup;
     if (GameObject* car = car_.get(); car && !driver_.get()) {
         // A car the scene gives no driver still answers the keys: the terminal is its driver.

@@ -34,6 +34,8 @@ const Style kHeaderStyle{color::kWhite, color::kBar, kBold};
 const Style kHelpStyle{color::kBlack, color::kGrey, 0};
 // How much longer than other messages a failed save stays in the status line.
 constexpr double kSaveFailureExtraSeconds = 6.0;
+// The narrowest a panel's box is drawn, inside its frame.
+constexpr int kPanelMinWidth = 30;
 
 std::string_view sceneTitle(int buildIndex) {
     switch (buildIndex) {
@@ -178,7 +180,18 @@ void TerminalScreen::drawPanel(Grid& grid) {
     const int W = grid.width();
     const int rows = row_ - panelTop_;
     const int shown = std::min(rows, panelRows_);
-    const int boxW = panelWidth_ + 4;
+    // The box is as wide as what it holds, within the panel's width.
+    int used = kPanelMinWidth;
+    for (int r = panelTop_; r < row_; ++r) {
+        for (int c = std::min(panelWidth_, canvas_.width()) - 1; c >= used; --c) {
+            if (canvas_.at(c, r).ch != U' ') {
+                used = c + 1;
+                break;
+            }
+        }
+    }
+    const int inner = std::min(used, panelWidth_);
+    const int boxW = inner + 4;
     const int boxH = shown + 2;
     const int x0 = std::max(0, (W - boxW) / 2);
     const int y0 = 1 + std::max(0, (bodyRows_ - boxH) / 2);
@@ -199,7 +212,7 @@ void TerminalScreen::drawPanel(Grid& grid) {
     for (int r = 0; r < shown; ++r) {
         const int from = panelScroll_ + r;
         if (from >= row_) break;
-        for (int c = 0; c < panelWidth_ && c < canvas_.width(); ++c) {
+        for (int c = 0; c < inner && c < canvas_.width(); ++c) {
             const Cell& cell = canvas_.at(c, from);
             grid.put(x0 + 2 + c, y0 + 1 + r, cell.ch, cell.style);
         }
