@@ -520,6 +520,29 @@ TEST(TerminalGame, TheMenuSaysWhatIsChosenWhatIsNewAndWhyAMissionCannotBeClaimed
     EXPECT_FALSE(g.shows("No fill"));
 }
 
+TEST(TerminalGame, TheFreeRoamRoadKeepsBothEdgesInSightAt80x24WhereverTheCarIsOnIt) {
+    Game g;
+    g.store.setInt(keys::IsFR_1Sold, 1);
+    g.store.setInt(keys::FreeRoam, 1);
+    g.start(kLevelScene);
+    const TrackView& view = g.screen.track();
+    const auto edgesBothSides = [&] {
+        bool left = false, right = false;
+        const int y = view.carRow();
+        for (int x = 0; x < kMinWidth; ++x) {
+            const bool edge = view.cell(x, y) == TrackCell::Edge;
+            left = left || (edge && x < view.carColumn());
+            right = right || (edge && x > view.carColumn());
+        }
+        return left && right;
+    };
+    g.frames(2);
+    EXPECT_TRUE(edgesBothSides()) << g.grid.dump();
+    g.hold(Key::Up, 60, Key::Left);
+    EXPECT_TRUE(edgesBothSides()) << "towards the left edge, the right one still shows\n"
+                                  << g.grid.dump();
+}
+
 TEST(TerminalGame, AWideTerminalShowsTheMenuInColumnsThatFitWithoutScrolling) {
     Game g;
     g.grid.resize(200, 60);
