@@ -543,6 +543,24 @@ TEST(TerminalGame, TheFreeRoamRoadKeepsBothEdgesInSightAt80x24WhereverTheCarIsOn
                                   << g.grid.dump();
 }
 
+TEST(TerminalGame, DrivingOutOfTheFreeRoamRunsBoundsSaysSoOnItsResultWithTimeLeft) {
+    Game g;
+    g.store.setInt(keys::IsFR_1Sold, 1);
+    g.store.setInt(keys::FreeRoam, 1);
+    g.start(kLevelScene);
+    g.hold(Key::Up, 120);  // through the countdown start
+    ASSERT_TRUE(g.shows("01:2")) << g.grid.dump();
+    CarDriver* driver = g.engine.findObjectOfType<CarDriver>();
+    ASSERT_NE(driver, nullptr);
+    const glm::vec3 at = driver->gameObject().transform().position();
+    // Past the road's far end and down: into the run's out-of-bounds volume below the map.
+    driver->gameObject().transform().setPosition({at.x, -12.0f, at.z});
+    g.frames(2);
+    EXPECT_TRUE(g.shows("Time's up!")) << g.grid.dump();
+    EXPECT_TRUE(g.shows("| You drove off the road: the run is over"));
+    EXPECT_FALSE(g.shows("You fell off the track"));
+}
+
 TEST(TerminalGame, AWideTerminalShowsTheMenuInColumnsThatFitWithoutScrolling) {
     Game g;
     g.grid.resize(200, 60);
