@@ -21,6 +21,7 @@
 #include "platform/physics.hpp"
 #include "platform/ui.hpp"
 #include "terminal/markup.hpp"
+#include "terminal/reasons.hpp"
 namespace sd::term {
 
 namespace {
@@ -128,6 +129,8 @@ void TerminalScreen::findCar(Engine& engine) {
 
 void TerminalScreen::beforeFrame(Engine& engine) {
     findCar(engine);
+    // A level that runs again (whichever button went on) is no longer paused by the key.
+    if (engine.time.timeScale > 0.0f) pausedByKey_ = false;
     const double now = engine.time.realtimeSinceStartup;
     if (GameObject* car = car_.get(); car && !driver_.get()) {
         // A car the scene gives no driver still answers the keys: the terminal is its driver.
@@ -443,10 +446,7 @@ void TerminalScreen::press(Engine& engine) {
     Button* b = focus_.get();
     if (!b) return;
     if (!b->pressable()) {
-        const Text* caption = content::caption(*b);
-        scratch_.assign("\"");
-        scratch_.append(caption ? caption->text : b->gameObject().name());
-        scratch_.append("\" cannot be pressed now");
+        disabledReason(*b, menu_.get(), scratch_);
         setStatus(engine, scratch_);
         return;
     }

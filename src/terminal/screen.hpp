@@ -17,6 +17,7 @@ class Collider;
 class Component;
 class Engine;
 class GameObject;
+class MenuManager;
 class Scene;
 class Scrollbar;
 class SimulatedAdService;
@@ -178,6 +179,19 @@ class TerminalScreen {
     [[nodiscard]] View view();
     void drawPanel(Grid& grid);
 
+    // Columns: the body's rows cut where top-level panels begin, and where each piece is shown.
+    struct Segment {
+        int from;
+        int to;
+        int column;
+        int y;
+    };
+    bool fold(int columns, int columnWidth);
+    static constexpr int kColumnGap = 4;  // columns between the body's columns
+    std::vector<int> breaks_;
+    std::vector<Segment> segments_;
+    int columnWidth_ = 0;
+
     bool keyNow(Engine& engine, const KeyEvent& event);
     void back(Engine& engine);
     [[nodiscard]] static bool closes(const Button& button);
@@ -236,12 +250,15 @@ class TerminalScreen {
 
     // Focus and scrolling.
     Ref<Button> focus_;
+    Ref<GameObject> focusParent_;
     int focusIndex_ = 0;
     int scroll_ = 0;
     int bodyRows_ = 0;
     int bodyX_ = 0;
     int mapWidth_ = 0;
     const Scene* scene_ = nullptr;
+    Engine* engine_ = nullptr;  // the engine of the layout under way
+    Ref<MenuManager> menu_;
     Ref<GameObject> sceneAnchor_;
 
     // The level.

@@ -23,6 +23,8 @@ namespace {
 
 // Ground up to this height above the car's wheels is driven over; taller is a wall.
 constexpr float kKerb = 0.6f;
+// The share of the view's width a road under the car may take before the view zooms out.
+constexpr float kRoadShare = 0.8f;
 // A wall this much taller than the wheels stands in the car's way (drawn risen).
 constexpr float kRisen = 1.5f;
 // The world's grid marks, in metres.
@@ -156,11 +158,35 @@ void TrackView::draw(const Engine& engine, const GameObject& car, const Collider
     if (carCollider) colliderBounds(*carCollider, carMin, carMax);
     const float carWidth = std::min(carMax.x - carMin.x, carMax.z - carMin.z);
     unitsPerColumn_ = std::clamp(carWidth > 0.0f ? carWidth * 0.5f : 1.0f, 0.25f, 8.0f);
+    const float bottom = carMin.y;
+
+    // The road under the car, where it runs up the screen: the view takes in its whole width,
+    // zooming out for a wide road, and keeps it in the middle, so that both edges stay in sight
+    // wherever on it the car is.
+    float roadMinX = 0.0f, roadMaxX = 0.0f;
+    bool road = false;
+    for (const Collider* c : engine.physics.colliders()) {
+        if (!usable(*c) || c == carCollider || c->isTrigger) continue;
+        glm::vec3 mn, mx;
+        colliderBounds(*c, mn, mx);
+        const bool under =
+            mx.y <= bottom + kKerb && p.x >= mn.x && p.x <= mx.x && p.z >= mn.z && p.z <= mx.z;
+        if (!under || mx.x - mn.x > mx.z - mn.z) continue;
+        roadMinX = road ? std::min(roadMinX, mn.x) : mn.x;
+        roadMaxX = road ? std::max(roadMaxX, mx.x) : mx.x;
+        road = true;
+    }
+    const float roadColumns = static_cast<float>(w_) * kRoadShare;
+    if (road && roadMaxX - roadMinX > roadColumns * unitsPerColumn_) {
+        unitsPerColumn_ = std::min(8.0f, (roadMaxX - roadMinX) / roadColumns);
+    }
     // Look ahead: the car sits below the centre when heading up the screen.
     const float ahead = static_cast<float>(h_) * 2.0f * unitsPerColumn_ * 0.25f;
     origin_ = glm::vec2(p.x + f.x * ahead, p.z + f.z * ahead);
+    if (road && roadMaxX - roadMinX <= roadColumns * unitsPerColumn_ * 1.001f) {
+        origin_.x = 0.5f * (roadMinX + roadMaxX);
+    }
 
-    const float bottom = carMin.y;
     // A level that gives its track no ground of its own: the track is taken to run from the
     // level's start to its finish line, as wide as the lines drawn across it.
     bool anyGround = false;
