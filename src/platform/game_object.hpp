@@ -51,6 +51,17 @@ class SmallList {
         spilled_.push_back(std::move(value));
         ++size_;
     }
+    // Makes room for one more element and returns it for the caller to fill in: the inline one
+    // as it was left (default, or moved from), a spilled one default-constructed.
+    T& appendSlot() {
+        if (size_ < N && spilled_.empty()) return inline_[size_++];
+        if (spilled_.empty()) {
+            spilled_.reserve(2 * N);
+            for (T& x : inline_) spilled_.push_back(std::move(x));
+        }
+        ++size_;
+        return spilled_.emplace_back();
+    }
     // Drops the elements `pred` holds for (freeing what they own) and closes the gaps.
     template <class P>
     void eraseIf(P pred) {
