@@ -43,8 +43,8 @@ void Button::addClick(Component& target, std::string_view operation, OpArg arg) 
         return;
     }
     if (clicks_.empty()) clicks_.reserve(5);  // a menu's level entry binds five actions
-    clicks_.push_back({Ref<Component>(target), op, std::move(arg), &target.info(),
-                       gameObject().givenNameCount()});
+    clicks_.emplace_back(Ref<Component>(target), op, std::move(arg), &target.info(),
+                         gameObject().givenNameCount());
     deriveNamesFromNowOn();
 }
 
