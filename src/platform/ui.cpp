@@ -58,6 +58,13 @@ void ClickAction::writeName(std::string& out) const {
 }
 
 bool ClickAction::hasName(std::string_view name) const {
+    // Most names asked about are another action's or a binding's: their length or last character
+    // tells them apart before any text is compared.
+    const std::size_t stem = targetClass->name().size() + 1 + operation->name.size();
+    if (arg.kind == ArgKind::None ? name.size() != stem
+                                  : name.size() < stem + 2 || name.back() != ')') {
+        return false;
+    }
     if (!consumePrefix(name, targetClass->name()) || !consumePrefix(name, ".") ||
         !consumePrefix(name, operation->name)) {
         return false;
