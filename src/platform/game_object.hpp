@@ -30,7 +30,11 @@ class SmallList {
     SmallList(const SmallList&) = delete;
     SmallList& operator=(const SmallList&) = delete;
     ~SmallList() {
-        for (T& x : inline_) x = T();  // first to last, as they were added
+        // What owns an object (a component) goes first to last, as they were added; plain values
+        // (names) go with the array, in whatever order.
+        if constexpr (requires(T & x) { x.reset(); }) {
+            for (T& x : inline_) x.reset();
+        }
     }
 
     [[nodiscard]] const T* begin() const { return data(); }
