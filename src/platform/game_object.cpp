@@ -11,7 +11,7 @@
 
 namespace sd {
 
-GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+GameObject::GameObject(Scene& scene, std::string&& name) : scene_(&scene), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 

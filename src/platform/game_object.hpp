@@ -93,7 +93,7 @@ using ComponentList = SmallList<std::unique_ptr<Component>, 2>;
 // everything else holds it through a Ref.
 class GameObject final : public Object {
   public:
-    GameObject(Scene& scene, std::string name);
+    GameObject(Scene& scene, std::string&& name);
     ~GameObject() override;
 
     [[nodiscard]] const std::string& name() const { return name_; }
