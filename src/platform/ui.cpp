@@ -35,7 +35,8 @@ const ClassInfo& Camera::classInfo() {
 }
 
 void Button::addClick(Component& target, std::string_view operation, OpArg arg) {
-    const Operation* op = target.info().find(operation);
+    const ClassInfo& targetClass = target.info();
+    const Operation* op = targetClass.find(operation);
     if (!op || op->arg != arg.kind) {
         engine().log().error("Button \"" + gameObject().name() + "\": " + target.info().name() +
                              " has no operation " + std::string(operation) +
@@ -43,7 +44,7 @@ void Button::addClick(Component& target, std::string_view operation, OpArg arg) 
         return;
     }
     if (clicks_.empty()) clicks_.reserve(5);  // a menu's level entry binds five actions
-    clicks_.emplace_back(Ref<Component>(target), op, std::move(arg), &target.info(),
+    clicks_.emplace_back(Ref<Component>(target), op, std::move(arg), &targetClass,
                          gameObject().givenNameCount());
     deriveNamesFromNowOn();
 }
