@@ -51,7 +51,9 @@ DriveControls Autopilot::drive(const std::vector<track::LinePoint>& line, const 
     if (off > here.width * 0.3f) target = std::min(target, 12.0f);
     target = std::min(target, car.topSpeed);
     const float error = target - car.speed;
-    if (error >= 0.0f) {
+    if (here.jumpSpeed > 0.0f && error > 0.0f) {
+        c.throttle = 1.0f;  // a jump's run-up: its speed as soon as the car can
+    } else if (error >= 0.0f) {
         c.throttle = std::clamp(error * 0.6f + 0.3f, 0.0f, 1.0f);
     } else if (error > -1.5f) {
         c.throttle = 0.0f;

@@ -232,7 +232,7 @@ class Layer {
         const float need = clearingSpeed(p.rise, angle, p.gap + 6.0f);
         const float target = std::min(need * 1.12f + 1.0f, kTopSpeed);
         // The run-up: the plan asks for the jump's speed from some way before the kicker on.
-        holdSpeed(30.0f, target);
+        holdSpeed(50.0f, target);
         const float rise = p.rise;
         const std::size_t foot = sections_.size();
         run(
