@@ -58,7 +58,8 @@ DriveControls Autopilot::drive(const std::vector<track::LinePoint>& line, const 
     } else if (error > -1.5f) {
         c.throttle = 0.0f;
     } else {
-        c.brake = std::clamp(-error * 0.25f, 0.0f, 1.0f);
+        // Never locked: a car braking hard on a slope or in a slide spins.
+        c.brake = std::clamp(-error * 0.25f, 0.0f, 0.7f);
     }
     return c;
 }

@@ -449,7 +449,9 @@ void Vehicle::restWheels() {
                          -tuning.wheelTrack};
     const float zs[4] = {tuning.frontAxle, tuning.frontAxle, tuning.rearAxle, tuning.rearAxle};
     for (std::size_t i = 0; i < 4; ++i) {
-        wheelPos_[i] = p + r * glm::vec3(xs[i], tuning.wheelRadius, zs[i]);
+        // At the spring's full length, as a wheel hangs before the car settles on it.
+        wheelPos_[i] =
+            p + r * glm::vec3(xs[i], tuning.connectionHeight - tuning.suspensionRest, zs[i]);
         wheelRot_[i] = r;
     }
 }

@@ -47,11 +47,13 @@ Drive drive(int level, int car, float limit) {
         store.setInt(keys::levelActual, level);
     }
     store.setInt(keys::cocheIndex, car);
+    store.setInt(keys::CarAngle, 1);  // an angle chosen: the level shows the chosen car
     engine.startGame(kLevelScene);
     Drive run;
     CarDriver* driver = engine.findObjectOfType<CarDriver>();
     const TrackModel* model = engine.findObjectOfType<TrackModel>();
     if (!driver || !model) return run;
+    EXPECT_EQ(driver->gameObject().name(), "Car " + std::to_string(car + 1) + " low");
     run.length = model->shape->length;
     driver->autopilot = true;
     const int frames = static_cast<int>(limit * 60.0f);
