@@ -167,6 +167,31 @@ TEST(Tracks, EveryLevelIsItsOwnTrackOfTheRightShapeAndHarderThanTheOneBefore) {
     }
 }
 
+// Two runs of a level with the same inputs (the autopilot's) are the same run, frame for frame:
+// over its jumps, beams and banked curves.
+TEST(Tracks, TheSameLevelDrivenTwiceIsTheSameRun) {
+    const auto path = [] {
+        MemoryStore store;
+        Engine engine(Services{&store});
+        registerGameScenes(engine);
+        store.setInt(keys::levelActual, 30);  // Stunt Road 15
+        engine.startGame(kLevelScene);
+        CarDriver* driver = engine.findObjectOfType<CarDriver>();
+        std::vector<glm::vec3> at;
+        if (!driver) return at;
+        driver->autopilot = true;
+        for (int i = 0; i < 60 * 25; ++i) {
+            engine.tick(kFrame);
+            at.push_back(driver->gameObject().transform().position());
+        }
+        return at;
+    };
+    const std::vector<glm::vec3> first = path();
+    ASSERT_EQ(first.size(), 60u * 25u);
+    EXPECT_GT(glm::length(first.back()), 300.0f) << "the car went some way";
+    EXPECT_EQ(path(), first);
+}
+
 // The full sweep (every track, the first car and the slowest of each type) runs in the optimised
 // build; the debug and sanitizer builds drive every track with the first car only.
 #if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
