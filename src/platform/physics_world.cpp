@@ -359,6 +359,12 @@ void Physics::remove(MeshCollider& mesh) {
 }
 
 void Physics::stepWorld(float seconds) {
+    // A world none of whose vehicles is in it any more belongs to a scene that is gone: the next
+    // scene's car starts a fresh one, so a reloaded level runs as it did the first time.
+    if (world_ && std::none_of(vehicles_.begin(), vehicles_.end(),
+                               [](const Vehicle* v) { return v->body_ != nullptr; })) {
+        world_.reset();
+    }
     if (!world_) {
         const bool any = std::any_of(vehicles_.begin(), vehicles_.end(),
                                      [](const Vehicle* v) { return live(*v) && driven(*v); });
