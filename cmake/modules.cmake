@@ -1,10 +1,17 @@
-# sd_module(NAME DEPS ...): one library per folder of src/, its sources found by glob so that a new
-# component file needs no edit here; its tests in tests/NAME/ become NAME_tests under CTest.
+# sd_module(NAME [OBJECT] DEPS ...): one library per folder of src/, its sources found by glob so
+# that a new component file needs no edit here; its tests in tests/NAME/ become NAME_tests under
+# CTest. OBJECT makes an object library, for a folder whose files register themselves at static
+# initialisation (a static library would drop a file nothing refers to); a program that needs them
+# links that library itself, since object files do not pass on through another library.
 function(sd_module name)
-  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(M "OBJECT" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
   if(srcs)
-    add_library(sd_${name} STATIC ${srcs})
+    if(M_OBJECT)
+      add_library(sd_${name} OBJECT ${srcs})
+    else()
+      add_library(sd_${name} STATIC ${srcs})
+    endif()
     target_include_directories(sd_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(sd_${name} PUBLIC ${M_DEPS})
   else()

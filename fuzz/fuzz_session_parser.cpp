@@ -7,33 +7,33 @@
 #include <string>
 #include <string_view>
 
-#include "app/session_commands.hpp"
-#include "app/session_script.hpp"
+#include "session/session_commands.hpp"
+#include "session/session_script.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    for (const sd::app::ScriptLine& entry : sd::app::splitScript(text)) {
+    for (const sd::session::ScriptLine& entry : sd::session::splitScript(text)) {
         const auto& tokens = entry.line.tokens;
         if (!entry.error.empty() || tokens.empty() || tokens[0].quoted) continue;
         std::size_t words = 1;
-        const sd::app::SessionCommand* command = nullptr;
+        const sd::session::SessionCommand* command = nullptr;
         if (tokens.size() >= 2 && !tokens[1].quoted) {
-            command = sd::app::findSessionCommand(tokens[0].text + " " + tokens[1].text);
+            command = sd::session::findSessionCommand(tokens[0].text + " " + tokens[1].text);
             if (command) words = 2;
         }
-        if (!command) command = sd::app::findSessionCommand(tokens[0].text);
+        if (!command) command = sd::session::findSessionCommand(tokens[0].text);
         if (!command) continue;
         try {
-            sd::app::SessionArgs args(tokens, words);
-            const sd::app::SessionStep step = command->parse(args);
+            sd::session::SessionArgs args(tokens, words);
+            const sd::session::SessionStep step = command->parse(args);
             (void)step;
-        } catch (const sd::app::SessionSyntaxError&) {
+        } catch (const sd::session::SessionSyntaxError&) {
         }
     }
     // Each line on its own, as the splitter hands it over.
     try {
-        (void)sd::app::tokenizeLine(text);
-    } catch (const sd::app::SessionSyntaxError&) {
+        (void)sd::session::tokenizeLine(text);
+    } catch (const sd::session::SessionSyntaxError&) {
     }
     return 0;
 }

@@ -8,6 +8,7 @@ packages=(
   libicu-dev       # culture-aware dates and times
   libcli11-dev     # the command line
   libglm-dev       # vectors and rotations
+  libbullet-dev    # vehicle physics
   libgtest-dev libgmock-dev googletest  # tests
   libbenchmark-dev # benchmarks
   libncurses-dev   # the terminal game

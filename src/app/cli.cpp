@@ -9,15 +9,17 @@
 #include <random>
 #include <sstream>
 
-#include "app/app_profile.hpp"
-#include "app/play.hpp"
-#include "app/play_window.hpp"
-#include "app/session_commands.hpp"
-#include "app/session_runner.hpp"
-#include "app/session_script.hpp"
-#include "app/simulate.hpp"
+#include "app/profile_text.hpp"
 #include "platform/culture.hpp"
+#include "platform/number_format.hpp"
 #include "platform/sqlite_store.hpp"
+#include "profile/app_profile.hpp"
+#include "session/session_commands.hpp"
+#include "session/session_runner.hpp"
+#include "session/session_script.hpp"
+#include "simulate/simulate.hpp"
+#include "terminal/play.hpp"
+#include "window/play.hpp"
 
 namespace sd::app {
 
@@ -36,15 +38,15 @@ struct Options {
     bool windowPlay = false;
     bool terminalPlay = false;
     std::string size;
-    WindowPlayArgs window;
+    window::WindowPlayArgs window;
     std::string ads = "fill";
     std::string key;
     std::string type;
     std::string value;
 };
 
-SessionScript readScript(const std::string& path) {
-    SessionScript script;
+session::SessionScript readScript(const std::string& path) {
+    session::SessionScript script;
     script.file = path;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -59,8 +61,9 @@ SessionScript readScript(const std::string& path) {
 }
 
 // Opens the profile the options name, telling the player what happened to it. Null on failure
-// (already reported).
-std::unique_ptr<AppProfile> openProfile(const Options& o, std::ostream& err) {
+// (already reported). A command that only reads (`reading`) reads a profile that cannot be opened
+// for writing (a full disk) without writing to it. Save failures are reported on `err`.
+std::unique_ptr<AppProfile> openProfile(const Options& o, std::ostream& err, bool reading = false) {
     std::string path = o.profile.empty() ? defaultProfilePath() : o.profile;
     if (path.empty()) {
         err << "stuntdrive: no profile file: neither XDG_DATA_HOME nor HOME gives a place for "
@@ -69,15 +72,32 @@ std::unique_ptr<AppProfile> openProfile(const Options& o, std::ostream& err) {
     }
     AppProfile::Opened opened = AppProfile::open(path);
     if (!opened.notice.empty()) err << "stuntdrive: " << opened.notice << '\n';
+    if (!opened.profile && reading) {
+        AppProfile::Opened read = AppProfile::openForReading(path);
+        if (read.profile) {
+            constexpr std::string_view kNotOpened = "; the profile was not opened";
+            std::string why = opened.error;
+            if (why.ends_with(kNotOpened)) why.resize(why.size() - kNotOpened.size());
+            err << "stuntdrive: " << why
+                << "; it was opened for reading only, and nothing in it was changed\n";
+            opened = std::move(read);
+        }
+    }
     if (!opened.profile) {
         err << "stuntdrive: " << opened.error << '\n';
         return nullptr;
     }
+    opened.profile->setErrorSink(
+        [&err](std::string_view message) { err << "stuntdrive: " << message << '\n'; });
     return std::move(opened.profile);
 }
 
+// The exit code of a profile command whose writes did not all reach the file (each failure was
+// reported as it happened).
+constexpr int kNotSaved = 1;
+
 int listCommands(std::ostream& out) {
-    for (const SessionCommand* c : sessionCommands()) {
+    for (const session::SessionCommand* c : session::sessionCommands()) {
         out << c->usage << "\n    " << c->summary << '\n';
     }
     return 0;
@@ -94,21 +114,21 @@ int runScripts(const Options& o, std::ostream& out, std::ostream& err) {
         profile = openProfile(o, err);
         if (!profile) return kUsageError;
     }
-    SessionConfig config;
+    session::SessionConfig config;
     config.seed = o.seed;
     config.culture = o.culture.empty() ? "en-US" : o.culture;
     config.profile = profile.get();
     config.echo = [&out](std::string_view line) { out << line << '\n' << std::flush; };
-    std::vector<SessionScript> scripts;
+    std::vector<session::SessionScript> scripts;
     for (const std::string& path : o.scripts) scripts.push_back(readScript(path));
-    const SessionReport report = runSessionScripts(scripts, config);
+    const session::SessionReport report = session::runSessionScripts(scripts, config);
     return report.failed > 0 ? 1 : 0;
 }
 
 int profileShow(AppProfile& profile, std::ostream& out, std::ostream& err) {
     const auto entries = profile.entries();
     if (entries.empty()) err << "stuntdrive: the profile " << profile.path() << " holds no keys\n";
-    for (const auto& [key, value] : entries) out << key << ' ' << describeValue(value) << '\n';
+    for (const auto& [key, value] : entries) out << shownEntry(key, value) << '\n';
     return 0;
 }
 
@@ -127,6 +147,10 @@ int profileGet(AppProfile& profile, const std::string& key, std::ostream& out, s
 }
 
 int profileSet(AppProfile& profile, const Options& o, std::ostream& err) {
+    if (const auto why = unwritableKeyReason(o.key)) {
+        err << "stuntdrive profile set: " << *why << "; nothing was written\n";
+        return kUsageError;
+    }
     if (o.type == "int") {
         const auto n = parseInteger(o.value);
         if (!n || *n < INT32_MIN || *n > INT32_MAX) {
@@ -138,7 +162,7 @@ int profileSet(AppProfile& profile, const Options& o, std::ostream& err) {
     } else {
         profile.store().setString(o.key, o.value);
     }
-    return 0;
+    return profile.store().saveFailures() > 0 ? kNotSaved : 0;
 }
 
 int profileDelete(AppProfile& profile, const std::string& key, std::ostream& err) {
@@ -146,7 +170,7 @@ int profileDelete(AppProfile& profile, const std::string& key, std::ostream& err
         err << "stuntdrive: " << key << " was not in the profile " << profile.path() << '\n';
     }
     profile.store().deleteKey(key);
-    return 0;
+    return profile.store().saveFailures() > 0 ? kNotSaved : 0;
 }
 
 }  // namespace
@@ -191,8 +215,8 @@ int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     set->add_option("VALUE", o.value)->required();
     CLI::App* del = profile->add_subcommand("delete", "remove a key");
     del->add_option("KEY", o.key)->required();
-    SimulateArgs simulateArgs;
-    CLI::App* simulate = addSimulateCommand(app, simulateArgs);
+    sim::SimulateArgs simulateArgs;
+    CLI::App* simulate = sim::addSimulateCommand(app, simulateArgs);
 
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them so
@@ -215,7 +239,7 @@ int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         err << "stuntdrive play: choose one of --window, --terminal and --text\n";
         return kUsageError;
     }
-    if (!o.size.empty() && !parseWindowSize(o.size, o.window.width, o.window.height)) {
+    if (!o.size.empty() && !window::parseWindowSize(o.size, o.window.width, o.window.height)) {
         err << "stuntdrive play: --size takes WIDTHxHEIGHT from 320x320 to 16384x16384, got \""
             << o.size << "\"\n";
         return kUsageError;
@@ -232,14 +256,15 @@ int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
             scriptProfile = openProfile(o, err);
             if (!scriptProfile) return kUsageError;
         }
-        return playWindowScript(o.window, scriptProfile.get(), o.seed, o.culture, out, err);
+        return window::playWindowScript(o.window, scriptProfile.get(), o.seed, o.culture, out, err);
     }
     if (simulate->parsed()) {
-        return runSimulateCommand(simulateArgs, o.seedGiven ? std::optional(o.seed) : std::nullopt,
-                                  o.culture, out, err);
+        return sim::runSimulateCommand(
+            simulateArgs, o.seedGiven ? std::optional(o.seed) : std::nullopt, o.culture, out, err);
     }
 
-    std::unique_ptr<AppProfile> opened = openProfile(o, err);
+    const bool reading = profile->parsed() && (show->parsed() || get->parsed());
+    std::unique_ptr<AppProfile> opened = openProfile(o, err, reading);
     if (!opened) return kUsageError;
     if (profile->parsed()) {
         if (show->parsed()) return profileShow(*opened, out, err);
@@ -249,11 +274,11 @@ int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     }
     // `play` and no subcommand are the same.
     const std::uint64_t seed = o.seedGiven ? o.seed : std::random_device{}();
-    if (o.textPlay) return playText(*opened, seed, in, out);
-    if (o.windowPlay || (!o.terminalPlay && windowAvailable())) {
-        return playWindow(*opened, seed, o.culture, o.ads == "fill", o.window, err);
+    if (o.textPlay) return term::playText(*opened, seed, in, out);
+    if (o.windowPlay || (!o.terminalPlay && window::windowAvailable())) {
+        return window::playWindow(*opened, seed, o.culture, o.ads == "fill", o.window, err);
     }
-    return playTerminal(*opened, seed, o.culture, o.ads == "fill", err);
+    return term::playTerminal(*opened, seed, o.culture, o.ads == "fill", err);
 }
 
 }  // namespace sd::app

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <unicode/datefmt.h>
+#include <unicode/dtfmtsym.h>
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
 #include <unicode/parsepos.h>
@@ -78,6 +79,37 @@ std::string printable(std::string_view text) {
     return out;
 }
 
+// Whether the pattern has a day-period field ("B" in zh-Hant: "凌晨", "下午"; "b": "noon"), quoted
+// literal text left aside.
+bool hasDayPeriodField(const icu::UnicodeString& pattern) {
+    bool quoted = false;
+    for (int32_t i = 0; i < pattern.length(); ++i) {
+        const char16_t c = pattern[i];
+        if (c == u'\'') {
+            quoted = !quoted;
+        } else if (!quoted && (c == u'B' || c == u'b')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The reader's AM/PM markers with their no-break spaces made plain, as plainSpaces() makes the
+// text it reads: es-US writes "a.\u00A0m.", which a plain-spaced text must still match.
+void plainAmPmMarkers(icu::SimpleDateFormat& format) {
+    auto symbols = std::make_unique<icu::DateFormatSymbols>(*format.getDateFormatSymbols());
+    int32_t count = 0;
+    const icu::UnicodeString* markers = symbols->getAmPmStrings(count);
+    std::array<icu::UnicodeString, 2> plain;
+    if (markers == nullptr || count != static_cast<int32_t>(plain.size())) return;
+    for (int32_t i = 0; i < count; ++i) {
+        plain[static_cast<std::size_t>(i)] = markers[i];
+        plainSpaces(plain[static_cast<std::size_t>(i)]);
+    }
+    symbols->setAmPmStrings(plain.data(), count);
+    format.adoptDateFormatSymbols(symbols.release());
+}
+
 std::unique_ptr<icu::SimpleDateFormat> makeFormat(const icu::UnicodeString& pattern,
                                                   const icu::Locale& locale) {
     UErrorCode status = U_ZERO_ERROR;
@@ -93,9 +125,25 @@ std::unique_ptr<icu::SimpleDateFormat> makeFormat(const icu::UnicodeString& patt
     format->setBooleanAttribute(UDAT_PARSE_ALLOW_WHITESPACE, false, status);
     format->setBooleanAttribute(UDAT_PARSE_ALLOW_NUMERIC, false, status);
     format->setBooleanAttribute(UDAT_PARSE_PARTIAL_LITERAL_MATCH, false, status);
-    format->setBooleanAttribute(UDAT_PARSE_MULTIPLE_PATTERNS_FOR_MATCH, false, status);
+    // ICU reads a day period only through its alternative patterns: with them off, no text of a
+    // culture that writes one (zh-TW) would read back.
+    if (!hasDayPeriodField(pattern)) {
+        format->setBooleanAttribute(UDAT_PARSE_MULTIPLE_PATTERNS_FOR_MATCH, false, status);
+    }
     if (U_FAILURE(status)) return nullptr;
     return format;
+}
+
+// The instant of the whole of `input`, or nullopt.
+std::optional<UtcTime> parseWith(const icu::SimpleDateFormat& format,
+                                 const icu::UnicodeString& input) {
+    icu::ParsePosition position(0);
+    const UDate millis = format.parse(input, position);
+    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length()) {
+        return std::nullopt;
+    }
+    if (!std::isfinite(millis) || millis < kMinMillis || millis > kMaxMillis) return std::nullopt;
+    return UtcTime{std::chrono::milliseconds{static_cast<std::int64_t>(millis)}};
 }
 
 std::string toUtf8(const icu::UnicodeString& text) {
@@ -199,6 +247,7 @@ struct Culture::Impl {
 
         writer = makeFormat(general, locale);
         reader = makeFormat(readable, locale);
+        if (reader) plainAmPmMarkers(*reader);
         if (!writer || !reader) {
             writer.reset();
             reader.reset();
@@ -290,14 +339,12 @@ std::optional<UtcTime> Culture::parse(std::string_view text) const {
 std::optional<UtcTime> Culture::parseText(std::string_view text) const {
     icu::UnicodeString input = icu::UnicodeString::fromUTF8(
         icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    // The text as written first: a no-break space may sit inside a marker or name ("a.\u00A0m."
+    // in es-US) that only the writer's own data spells that way. Then the text with plain
+    // spaces, as it may have been typed.
+    if (const auto written = parseWith(*impl_->writer, input)) return written;
     plainSpaces(input);
-    icu::ParsePosition position(0);
-    const UDate millis = impl_->reader->parse(input, position);
-    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length()) {
-        return std::nullopt;
-    }
-    if (!std::isfinite(millis) || millis < kMinMillis || millis > kMaxMillis) return std::nullopt;
-    return UtcTime{std::chrono::milliseconds{static_cast<std::int64_t>(millis)}};
+    return parseWith(*impl_->reader, input);
 }
 
 }  // namespace sd

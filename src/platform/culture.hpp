@@ -52,7 +52,8 @@ class Culture {
     // Reads the culture's general text back with ICU's parser, lenient mode off: the whole text
     // must be used and the date must lie in the years 0001 to 9999; anything else, including
     // empty, binary or oversized input, gives nullopt. A plain space is accepted where the culture
-    // writes a no-break space (en-US writes U+202F before AM/PM). ICU's strict mode still lets
+    // writes a no-break space (en-US writes U+202F before AM/PM, es-US U+00A0 inside "a. m."), and
+    // a day period ("下午" in zh-TW) reads as ICU writes it. ICU's strict mode still lets
     // through leading and repeated white space, the letter case of AM/PM, the digits of another
     // script, and a short year read as written ("12/29/26" is the year 26).
     [[nodiscard]] std::optional<UtcTime> parse(std::string_view text) const;

@@ -37,6 +37,15 @@ class PreferenceStore {
     // Housekeeping that may pause for a moment (folding the write-ahead log into the file). The
     // engine calls it at scene loads, where a pause costs no frame of play.
     virtual void maintain() {}
+
+    // Saves that did not reach the disk, for a front end to show: how many units of work (an
+    // occasion, or a write outside one) could not be saved since the store opened, and the
+    // player's message for the last of them ("Could not save: the disk is full. Your last action
+    // was not kept."), empty while every save has succeeded. A unit that could not be saved is
+    // not kept in memory either: the game goes on from the saved profile. Polling the count costs
+    // nothing, so a front end may read it every frame and fetch the message when it changes.
+    [[nodiscard]] virtual std::uint64_t saveFailures() const { return 0; }
+    [[nodiscard]] virtual std::string_view lastSaveFailure() const { return {}; }
 };
 
 // Holds an occasion of `store` open for its lifetime.

@@ -29,6 +29,11 @@ inline constexpr std::string_view LastGiftDate = "LastGiftDate";
 inline constexpr std::string_view LastGiftNum = "LastGiftNum";
 inline constexpr std::string_view LastClaimKeyTime = "LastClaimKeyTime";
 inline constexpr std::string_view LastMissionTime = "LastMissionTime";
+// The same two instants as "YYYY-MM-DDTHH:MM:SSZ" (UTC), written beside the culture texts above in
+// the same occasion and preferred on reading: a culture text may read as another instant, or not
+// at all, once the device culture has changed. A profile without them reads the culture texts.
+inline constexpr std::string_view LastClaimKeyTimeUtc = "LastClaimKeyTimeUtc";
+inline constexpr std::string_view LastMissionTimeUtc = "LastMissionTimeUtc";
 inline constexpr std::string_view IsFR_1Sold = "IsFR_1Sold";
 
 // The three missions' keys, mission m at index m - 1.

@@ -9,6 +9,7 @@
 #include "rewards/countdown.hpp"
 #include "rewards/reward_payment.hpp"
 #include "rewards/reward_tables.hpp"
+#include "rewards/stored_time.hpp"
 
 namespace sd {
 
@@ -22,7 +23,7 @@ const ClassInfo& KeyRewardManager::classInfo() {
 }
 
 void KeyRewardManager::start() {
-    if (engine().prefs().hasKey(keys::LastClaimKeyTime)) {
+    if (rewards::hasStoredTime(engine().prefs(), rewards::kClaimKeyTime)) {
         CheckTime();
     } else {
         SetCanClaimKey();
@@ -53,7 +54,8 @@ void KeyRewardManager::CheckTime() {
     const std::string stored = e.prefs().getString(keys::LastClaimKeyTime);
     e.log().info("lastClaimKeyTimeStr : " + stored);
 
-    const auto parsed = culture.parse(stored);
+    const auto parsed =
+        rewards::readStoredTime(e.prefs(), culture, rewards::kClaimKeyTime, e.log());
     if (!parsed) {
         // The check ends here and the wait counts as over: the next frame makes the key
         // claimable, and the next claim stores a fresh time.
@@ -64,10 +66,19 @@ void KeyRewardManager::CheckTime() {
         return;
     }
     lastClaimKeyTime = *parsed;
+    currentTime = e.clock().utcNow();
+    if (lastClaimKeyTime > currentTime) {
+        // A claim after now: the device clock was set back. The claim counts as made now, and is
+        // stored so, so that the wait never runs longer than `waitHoursTime` from here.
+        e.log().info("lastClaimKeyTime " + formatIso8601Utc(lastClaimKeyTime) +
+                     " lies after the current time " + formatIso8601Utc(currentTime) +
+                     "; the claim counts as made now");
+        lastClaimKeyTime = currentTime;
+        rewards::writeStoredTime(e.prefs(), culture, rewards::kClaimKeyTime, currentTime);
+    }
     e.log().info("lastClaimKeyTime : " + culture.format(lastClaimKeyTime));
     nextClaimKeyTime = addHours(lastClaimKeyTime, waitHoursTime);
     e.log().info("nextClaimKeyTime : " + culture.format(nextClaimKeyTime));
-    currentTime = e.clock().utcNow();
     e.log().info("currentTime : " + culture.format(currentTime));
 
     const std::int32_t left =
@@ -93,8 +104,8 @@ void KeyRewardManager::GetRewardKey() {
     AddKey(e.prefs(), 1);
     rewards::announceReward(e, rewards::kTypeKeys, 1, true);
 
-    const std::string now = e.culture().format(e.clock().utcNow());
-    e.prefs().setString(keys::LastClaimKeyTime, now);
+    const std::string now = rewards::writeStoredTime(e.prefs(), e.culture(), rewards::kClaimKeyTime,
+                                                     e.clock().utcNow());
     e.log().info("currentTimeStr : " + now);
     CheckTime();
 }

@@ -11,7 +11,8 @@ namespace sd {
 
 // The menu's free key: claimable again `waitHoursTime` hours after the last claim, with a live
 // countdown meanwhile. The claim time is kept in `LastClaimKeyTime` (UTC, in the device culture's
-// general date-and-time text), so the wait goes on across restarts.
+// general date-and-time text) and beside it in `LastClaimKeyTimeUtc`, so the wait goes on across
+// restarts and culture changes. A claim time after now (a clock set back) counts as now.
 class KeyRewardManager final : public Component {
     SD_COMPONENT(KeyRewardManager)
   public:

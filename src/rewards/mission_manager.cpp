@@ -9,6 +9,7 @@
 #include "rewards/countdown.hpp"
 #include "rewards/reward_payment.hpp"
 #include "rewards/reward_tables.hpp"
+#include "rewards/stored_time.hpp"
 
 namespace sd {
 
@@ -66,7 +67,7 @@ MissionManager::Row MissionManager::row(int m) {
 }
 
 void MissionManager::start() {
-    if (!engine().prefs().hasKey(keys::LastMissionTime)) {
+    if (!rewards::hasStoredTime(engine().prefs(), rewards::kMissionTime)) {
         ResetTimer();
         return;
     }
@@ -89,7 +90,7 @@ void MissionManager::ResetTimer() {
     } renewal(renewing_);
 
     Engine& e = engine();
-    e.prefs().setString(keys::LastMissionTime, e.culture().format(e.clock().utcNow()));
+    rewards::writeStoredTime(e.prefs(), e.culture(), rewards::kMissionTime, e.clock().utcNow());
     GenerateMissions();
     SetMissionText();
     CheckTime();
@@ -99,8 +100,9 @@ void MissionManager::ResetTimer() {
 void MissionManager::CheckTime() {
     Engine& e = engine();
     const Culture& culture = e.culture();
+    const auto parsed = rewards::readStoredTime(e.prefs(), culture, rewards::kMissionTime, e.log());
     const std::string stored = e.prefs().getString(keys::LastMissionTime);
-    const auto parsed = culture.parse(stored);
+    const double fullWait = static_cast<double>(waitHoursTime) * 3600.0;
     if (!parsed) {
         if (renewing_) {
             // The text just written does not read back; run the new set's wait from now.
@@ -108,7 +110,17 @@ void MissionManager::CheckTime() {
                           "\" just written does not read back in culture " + culture.name() +
                           "; the next missions come in " + std::to_string(waitHoursTime) +
                           " hours");
-            restOfTimer = static_cast<double>(waitHoursTime) * 3600.0;
+            restOfTimer = fullWait;
+            return;
+        }
+        if (anyMissionDoneOrClaimed()) {
+            // A done mission is the player's: keep the set and let its period run from now.
+            e.log().error("LastMissionTime \"" + stored +
+                          "\" does not read as a date and time of culture " + culture.name() +
+                          "; the missions are kept and the next ones come in " +
+                          std::to_string(waitHoursTime) + " hours");
+            rewards::writeStoredTime(e.prefs(), culture, rewards::kMissionTime, e.clock().utcNow());
+            restOfTimer = fullWait;
             return;
         }
         // A draw time this culture cannot read must not keep the missions from renewing.
@@ -119,8 +131,17 @@ void MissionManager::CheckTime() {
         return;
     }
     lastMissionTime = *parsed;
-    nextMissionTime = addHours(lastMissionTime, waitHoursTime);
     currentTime = e.clock().utcNow();
+    if (lastMissionTime > currentTime) {
+        // A draw after now: the device clock was set back. The set counts as drawn now, and is
+        // stored so, so that it never waits longer than its period from here.
+        e.log().info("LastMissionTime " + formatIso8601Utc(lastMissionTime) +
+                     " lies after the current time " + formatIso8601Utc(currentTime) +
+                     "; the missions count as drawn now");
+        lastMissionTime = currentTime;
+        rewards::writeStoredTime(e.prefs(), culture, rewards::kMissionTime, currentTime);
+    }
+    nextMissionTime = addHours(lastMissionTime, waitHoursTime);
     const std::int32_t left =
         roundHalfEvenToInt32(differenceInSeconds(nextMissionTime, currentTime));
     if (left <= 1 && !renewing_) {
@@ -128,6 +149,14 @@ void MissionManager::CheckTime() {
     } else {
         restOfTimer = left;
     }
+}
+
+bool MissionManager::anyMissionDoneOrClaimed() {
+    for (const auto key : keys::MissionStatus) {
+        const std::int32_t status = engine().prefs().getInt(key);
+        if (status == 2 || status == 3) return true;
+    }
+    return false;
 }
 
 void MissionManager::GenerateMissions() {

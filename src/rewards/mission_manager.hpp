@@ -76,6 +76,8 @@ class MissionManager final : public Component {
     void GenerateMissions();
     void GenerateRewards();
     void SetRewardIcons();
+    // Whether a stored status is 2 or 3: the set then holds the player's progress.
+    [[nodiscard]] bool anyMissionDoneOrClaimed();
 
     // Set while a renewal runs, so that its own check cannot start another one.
     bool renewing_ = false;

@@ -20,10 +20,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_profile.hpp"
-#include "app/session_runner.hpp"
 #include "durability_fixture.hpp"
 #include "platform/sqlite_store.hpp"
+#include "profile/app_profile.hpp"
+#include "session/session_runner.hpp"
 
 extern char** environ;
 
@@ -90,11 +90,11 @@ struct Replay {
 // each unit the script reports.
 Replay replay(const std::string& text) {
     Replay r;
-    auto profile = app::AppProfile::inMemory();
+    auto profile = AppProfile::inMemory();
     for (const auto& [key, value] : kSeeded) profile->store().setInt(key, value);
     r.states.push_back(profile->entries());
     r.unitWrites.push_back(0);
-    app::SessionConfig config;
+    session::SessionConfig config;
     config.seed = kSeed;
     config.profile = profile.get();
     config.echo = [&](std::string_view line) {
@@ -102,7 +102,7 @@ Replay replay(const std::string& text) {
         r.states.push_back(profile->entries());
         r.unitWrites.push_back(std::stoi(std::string(line.substr(line.rfind(' ') + 1))));
     };
-    r.passed = app::runSessionScript({"replay.session", text, ""}, config, r.output);
+    r.passed = session::runSessionScript({"replay.session", text, ""}, config, r.output);
     return r;
 }
 
@@ -187,7 +187,7 @@ int unitOf(const std::string& line) {
 
 std::string describe(const Entries& entries) {
     std::string out;
-    for (const auto& [key, value] : entries) out += key + " " + app::describeValue(value) + "; ";
+    for (const auto& [key, value] : entries) out += key + " " + describeValue(value) + "; ";
     return out;
 }
 

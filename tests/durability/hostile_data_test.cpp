@@ -81,6 +81,8 @@ std::set<std::string, std::less<>> tableKeys() {
                                keys::LastGiftNum,
                                keys::LastClaimKeyTime,
                                keys::LastMissionTime,
+                               keys::LastClaimKeyTimeUtc,
+                               keys::LastMissionTimeUtc,
                                keys::IsFR_1Sold}) {
         out.emplace(k);
     }

@@ -264,7 +264,7 @@ TEST_F(SqliteOccasionTest, AGameKilledInTheMiddleOfAnOccasionKeepsNoneOfIt) {
     EXPECT_EQ(store->getInt("IsCar2Sold"), 1);
 }
 
-TEST_F(SqliteOccasionTest, AWriteThatFailsKeepsItsWholeOccasionOffTheFile) {
+TEST_F(SqliteOccasionTest, AWriteThatFailsKeepsItsWholeOccasionOffTheFileAndOutOfMemory) {
     const std::string big(256 * 1024, 'b');
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
@@ -287,12 +287,15 @@ TEST_F(SqliteOccasionTest, AWriteThatFailsKeepsItsWholeOccasionOffTheFile) {
         result.store->setString("big", big);
         result.store->setInt("IsCar2Sold", 1);
         result.store->endOccasion();
-        const bool kept = result.store->getInt("IsCar2Sold") == 1 &&
-                          result.store->getString("big") == big &&
-                          result.store->getInt("MoneyAmount") == 700;
+        // Memory holds what the file holds: the purchase is gone whole, and the failure is there
+        // for a front end to show.
+        const bool undone = !result.store->hasKey("IsCar2Sold") && !result.store->hasKey("big") &&
+                            result.store->getInt("MoneyAmount") == 1000 &&
+                            result.store->saveFailures() == 1 &&
+                            result.store->lastSaveFailure().starts_with("Could not save: ");
         result.store->setInt("after", 5);  // the next unit of work is saved as usual
         result.store.reset();
-        const std::string out = (kept ? "kept\n" : "lost\n") + reports;
+        const std::string out = (undone ? "undone\n" : "kept\n") + reports;
         if (::write(fds[1], out.data(), out.size()) != static_cast<ssize_t>(out.size())) {
             ::_exit(4);
         }
@@ -308,10 +311,11 @@ TEST_F(SqliteOccasionTest, AWriteThatFailsKeepsItsWholeOccasionOffTheFile) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
     // The refusal comes from the write or from the occasion's commit, as SQLite's cache decides;
-    // either way one report says the occasion's changes stay for this run only.
-    EXPECT_EQ(out.rfind("kept\ncould not save the ", 0), 0u) << out;
+    // either way one report says none of the occasion's changes are kept.
+    EXPECT_EQ(out.rfind("undone\ncould not save the ", 0), 0u) << out;
     EXPECT_NE(out.find(path), std::string::npos) << out;
-    EXPECT_NE(out.find("kept for this run only\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" kept, and the game goes on from the saved profile\n"), std::string::npos)
+        << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
     EXPECT_EQ(committedKeys(path), (std::vector<std::string>{"MoneyAmount=1000", "after=5"}));
 }
@@ -340,6 +344,23 @@ TEST_F(SqliteOccasionTest, TheLogIsFoldedIntoTheFileOnlyAtSceneLoadsOrPastItsBou
         store->setInt("MoneyAmount", i);
     }
     EXPECT_LT(store->pendingLogPages(), 20);
+}
+
+TEST_F(SqliteOccasionTest, WritesOutsideOccasionsKeepTheLogBoundedToo) {
+    // As a script of 60,000 `set` lines or the profile tool writes: every write on its own.
+    auto store = open();
+    int most = 0;
+    for (int i = 0; i < 60000; ++i) {
+        store->setInt("key" + std::to_string(i % 500), i);
+        most = std::max(most, store->pendingLogPages());
+    }
+    EXPECT_LE(most, SqliteStore::kLogPageBound);
+    // The log file is reused from its start after each fold, never longer than the bound and the
+    // pages of one write.
+    constexpr std::uintmax_t kFrame = 24 + 4096;
+    EXPECT_LE(std::filesystem::file_size(path + "-wal"),
+              32 + (SqliteStore::kLogPageBound + 8) * kFrame);
+    EXPECT_EQ(store->getInt("key499"), 59999);
 }
 
 }  // namespace

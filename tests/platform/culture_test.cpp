@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/calendar.h>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -64,6 +69,132 @@ TEST(Culture, EveryCultureReadsBackWhatItWrites) {
             EXPECT_EQ(formatIso8601Utc(*back), iso) << name << " wrote \"" << text << "\"";
         }
     }
+}
+
+// The spread of instants every culture must read back: each hour of a day (with the exact midnight
+// and noon, where day periods change), the first and the second half of every month, leap days,
+// and years from 1 to 9999 with the Gregorian change of 1582 and two-digit-year windows between.
+std::vector<UtcTime> spreadOfInstants() {
+    std::vector<UtcTime> out;
+    for (int h = 0; h < 24; ++h) {
+        char iso[32];
+        std::snprintf(iso, sizeof iso, "2026-03-14T%02d:%02d:%02dZ", h, (h * 7) % 60,
+                      (h * 13) % 60);
+        out.push_back(at(iso));
+    }
+    out.push_back(at("2026-03-15T00:00:00Z"));
+    out.push_back(at("2026-03-15T12:00:00Z"));
+    for (int month = 1; month <= 12; ++month) {
+        for (int day : {3, 18}) {
+            char iso[32];
+            std::snprintf(iso, sizeof iso, "2027-%02d-%02dT%02d:30:45Z", month, day,
+                          (month * 5) % 24);
+            out.push_back(at(iso));
+        }
+    }
+    for (const char* iso : {"1600-02-29T06:00:00Z", "2000-02-29T23:59:59Z", "2024-02-29T11:11:11Z",
+                            "9996-02-29T18:00:00Z", "0001-01-01T00:00:00Z", "0099-12-31T23:59:59Z",
+                            "0100-03-01T01:02:03Z", "0999-07-07T07:07:07Z", "1582-10-04T12:00:00Z",
+                            "1582-10-15T12:00:00Z", "1899-12-31T13:00:00Z", "1970-01-01T00:00:00Z",
+                            "2038-01-19T03:14:08Z", "2069-06-15T18:45:30Z", "2100-01-01T00:00:01Z",
+                            "5000-05-05T05:05:05Z", "9999-12-31T23:59:59Z"}) {
+        out.push_back(at(iso));
+    }
+    return out;
+}
+
+// Whether the instant lies before the first year of the culture's own calendar (the Hijri
+// calendar of ar-SA starts in 622): such a year cannot be written as a positive year of it.
+bool beforeTheCalendarBegins(const icu::Locale& locale, UtcTime t) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Calendar> calendar(
+        icu::Calendar::createInstance(icu::TimeZone::getGMT()->clone(), locale, status));
+    if (U_FAILURE(status)) return false;
+    const auto millis = std::chrono::floor<std::chrono::milliseconds>(t).time_since_epoch();
+    calendar->setTime(static_cast<UDate>(millis.count()), status);
+    return U_SUCCESS(status) && calendar->get(UCAL_EXTENDED_YEAR, status) < 1;
+}
+
+// Every culture ICU lists reads back each instant of the spread to the second. The one other
+// sound answer is the refusal of an instant before the culture's calendar begins (ar-SA before
+// 622), which the profile holds in its culture-invariant companion instead: never a wrong instant.
+TEST(Culture, EveryAvailableLocaleReadsBackTheSpreadOfInstants) {
+    const std::vector<UtcTime> instants = spreadOfInstants();
+    std::int32_t count = 0;
+    const icu::Locale* locales = icu::Locale::getAvailableLocales(count);
+    ASSERT_GT(count, 100);
+    std::size_t exact = 0;
+    std::map<std::string, std::size_t> refusedBeforeCalendar;
+    for (std::int32_t i = 0; i < count; ++i) {
+        UErrorCode status = U_ZERO_ERROR;
+        const std::string tag = locales[i].toLanguageTag<std::string>(status);
+        ASSERT_TRUE(U_SUCCESS(status)) << locales[i].getName();
+        const Culture culture(tag);
+        ASSERT_EQ(culture.warning(), "") << tag;
+        for (const UtcTime t : instants) {
+            const std::string text = culture.format(t);
+            const auto back = culture.parse(text);
+            if (back == t) {
+                ++exact;
+                continue;
+            }
+            ASSERT_FALSE(back.has_value())
+                << tag << " read \"" << text << "\" written for " << formatIso8601Utc(t) << " as "
+                << formatIso8601Utc(*back);
+            ASSERT_TRUE(beforeTheCalendarBegins(locales[i], t))
+                << tag << " does not read back \"" << text << "\", written for "
+                << formatIso8601Utc(t);
+            ++refusedBeforeCalendar[tag];
+        }
+    }
+    std::string refused;
+    for (const auto& [tag, n] : refusedBeforeCalendar)
+        refused += " " + tag + " (" + std::to_string(n) + ")";
+    std::printf(
+        "checked %d locales x %zu instants: %zu read back exactly; refused as before the "
+        "culture's calendar begins:%s\n",
+        count, instants.size(), exact, refused.empty() ? " none" : refused.c_str());
+    EXPECT_EQ(
+        exact +
+            [&] {
+                std::size_t n = 0;
+                for (const auto& entry : refusedBeforeCalendar) n += entry.second;
+                return n;
+            }(),
+        static_cast<std::size_t>(count) * instants.size());
+}
+
+// Where ICU's own data put a no-break space inside a marker (es-US "a.\u00A0m.") or a day period
+// in place of AM/PM (zh-TW), the text reads back, and typed with plain spaces as well.
+TEST(Culture, ReadsMarkersWithNoBreakSpacesAndDayPeriods) {
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+        {"es-US", "14/3/2026 12:07:09\u202Fa.\u00A0m.", "2026-03-14T00:07:09Z"},
+        {"es-US", "14/3/2026 12:07:09 a. m.", "2026-03-14T00:07:09Z"},
+        {"es-US", "14/3/2026 3:05:00 p. m.", "2026-03-14T15:05:00Z"},
+        {"zh-TW",
+         "2026/3/14 \u51CC\u6668"
+         "12:07:09",
+         "2026-03-14T00:07:09Z"},
+        {"zh-TW",
+         "2026/3/14 \u4E0B\u5348"
+         "3:05:00",
+         "2026-03-14T15:05:00Z"},
+        {"zh-TW",
+         "2026/3/14 \u665A\u4E0A"
+         "11:59:59",
+         "2026-03-14T23:59:59Z"},
+    };
+    for (const auto& [name, text, iso] : cases) {
+        const Culture culture(name);
+        const auto read = culture.parse(text);
+        ASSERT_TRUE(read.has_value()) << name << " \"" << text << "\"";
+        EXPECT_EQ(formatIso8601Utc(*read), iso) << name << " \"" << text << "\"";
+    }
+    EXPECT_EQ(Culture("es-US").format(at("2026-03-14T00:07:09Z")),
+              "14/3/2026 12:07:09\u202Fa.\u00A0m.");
+    EXPECT_EQ(Culture("zh-TW").format(at("2026-03-14T15:05:00Z")),
+              "2026/3/14 \u4E0B\u5348"
+              "3:05:00");
 }
 
 // The Gregorian-based calendars cover the whole range a stored time can take. The Hijri

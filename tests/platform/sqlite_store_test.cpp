@@ -347,6 +347,46 @@ TEST_F(SqliteStoreTest, InvalidFileIsMovedAsideWithItsBytesAndAFreshProfileStart
     }
 }
 
+TEST_F(SqliteStoreTest, ADamagedProfileIsMovedAsideAndTheKeysThatCanStillBeReadAreCarriedOver) {
+    makeProfile(path_);
+    runSql(path_, "INSERT INTO prefs VALUES ('MoneyAmount', 0, 700, NULL)");
+    std::string bytes = readFile(path_);
+    const std::size_t pages = bytes.size() / 4096;
+    ASSERT_GE(pages, 4u);
+    // One leaf page in the middle of the table is overwritten.
+    for (std::size_t i = (pages - 2) * 4096; i < (pages - 1) * 4096; ++i) {
+        bytes[i] = static_cast<char>(0xA5);
+    }
+    writeFile(path_, bytes);
+
+    std::size_t kept = 0;
+    {
+        auto result = SqliteStore::open(path_);
+        ASSERT_TRUE(result.store) << result.error;
+        const auto moved = movedAside();
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_TRUE(readFile(moved[0]) == bytes) << "the moved file's bytes differ";
+        kept = result.store->entries().size();
+        EXPECT_GT(kept, 100u);
+        EXPECT_LT(kept, 501u);
+        EXPECT_NE(result.notice.find("it failed its consistency check"), std::string::npos)
+            << result.notice;
+        EXPECT_NE(result.notice.find("kept in " + moved[0] + "; a fresh profile starts with the " +
+                                     std::to_string(kept) + " keys that could still be read"),
+                  std::string::npos)
+            << result.notice;
+        for (const auto& [key, value] : result.store->entries()) {
+            EXPECT_EQ(value, key == "MoneyAmount" ? StoredValue(700) : StoredValue("some text"))
+                << key;
+        }
+    }
+    // They are in the fresh file, which is whole.
+    EXPECT_EQ(integrityCheck(path_), "ok");
+    auto store = openStore();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->entries().size(), kept);
+}
+
 TEST_F(SqliteStoreTest, AnEarlierMovedAsideFileIsNeverReplaced) {
     writeFile(path_, "first damaged file");
     EXPECT_TRUE(SqliteStore::open(path_).store);
@@ -385,6 +425,81 @@ TEST_F(SqliteStoreTest, ASecondOpenOfTheSameProfileIsRefused) {
     auto third = openStore();
     ASSERT_TRUE(third);
     EXPECT_EQ(third->getInt("MoneyAmount"), 10);
+}
+
+TEST_F(SqliteStoreTest, FoldersThroughSymbolicLinksOpenButTheFileItselfMustNotBeALink) {
+    // A home on another disk: the profile's folders pass through a link.
+    fs::create_directories(dir_ + "/disk");
+    fs::create_directory_symlink(dir_ + "/disk", dir_ + "/home");
+    const std::string linked = dir_ + "/home/.local/share/profile.db";
+    {
+        auto result = SqliteStore::open(linked);
+        ASSERT_TRUE(result.store) << result.error;
+        result.store->setInt("MoneyAmount", 42);
+        // The same file by its real folder is the same profile, in use.
+        auto same = SqliteStore::open(dir_ + "/disk/.local/share/profile.db");
+        EXPECT_FALSE(same.store);
+        EXPECT_NE(same.error.find("is in use"), std::string::npos) << same.error;
+    }
+    {
+        auto result = SqliteStore::open(linked);
+        ASSERT_TRUE(result.store) << result.error;
+        EXPECT_EQ(result.store->getInt("MoneyAmount"), 42);
+        EXPECT_EQ(result.notice, "");
+    }
+    EXPECT_TRUE(fs::is_regular_file(dir_ + "/disk/.local/share/profile.db"));
+
+    // The file itself, or its lock file, as a link is refused, and what the link names is left
+    // alone.
+    writeFile(dir_ + "/target", "not a profile");
+    struct Case {
+        const char* what;
+        std::string link;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"the profile", path_, "is a symbolic link; give the path of the file itself"},
+        {"its lock file", path_ + ".lock", "it is a symbolic link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(path_);
+        fs::remove(path_ + ".lock");
+        fs::create_symlink(dir_ + "/target", c.link);
+        auto result = SqliteStore::open(path_);
+        EXPECT_FALSE(result.store);
+        EXPECT_NE(result.error.find(c.says), std::string::npos) << result.error;
+        EXPECT_EQ(readFile(dir_ + "/target"), "not a profile");
+        EXPECT_TRUE(movedAside().empty());
+    }
+}
+
+TEST_F(SqliteStoreTest, AHardLinkedSecondNameIsRefusedWhileTheFirstIsOpen) {
+    const std::string other = dir_ + "/other-name.db";
+    {
+        auto first = openStore();
+        ASSERT_TRUE(first);
+        first->setInt("MoneyAmount", 10);
+        ASSERT_EQ(::link(path_.c_str(), other.c_str()), 0);
+
+        auto second = SqliteStore::open(other);
+        EXPECT_FALSE(second.store);
+        EXPECT_NE(second.error.find("the profile " + other + " is in use by another running game"),
+                  std::string::npos)
+            << second.error;
+        // Another process is refused the same way.
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) ::_exit(SqliteStore::open(other).store ? 1 : 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        // The first game goes on writing after the refusals.
+        first->setInt("MoneyAmount", 11);
+    }
+    auto second = SqliteStore::open(other);
+    ASSERT_TRUE(second.store) << second.error;
+    EXPECT_EQ(second.store->getInt("MoneyAmount"), 11);
 }
 
 TEST_F(SqliteStoreTest, APathThatCannotHoldAProfileIsReported) {
@@ -467,7 +582,7 @@ TEST_F(SqliteStoreTest, AKilledGameLosesNoCompletedWrite) {
     }
 }
 
-TEST_F(SqliteStoreTest, AWriteThatCannotBeSavedIsReportedAndKeptForTheRun) {
+TEST_F(SqliteStoreTest, AWriteThatCannotBeSavedIsReportedAndTheKeyKeepsItsSavedValue) {
     const std::string big(256 * 1024, 'b');
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
@@ -483,13 +598,16 @@ TEST_F(SqliteStoreTest, AWriteThatCannotBeSavedIsReportedAndKeptForTheRun) {
         result.store->setErrorSink(
             [&](std::string_view message) { reports.append(message).push_back('\n'); });
         result.store->setInt("small", 1);
+        result.store->setString("big", "saved");
         const rlimit limit{64 * 1024, 64 * 1024};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
         result.store->setString("big", big);
-        const bool kept = result.store->getString("big") == big;
+        const bool undone = result.store->getString("big") == "saved" &&
+                            result.store->saveFailures() == 1 &&
+                            result.store->lastSaveFailure().starts_with("Could not save: ");
         result.store->setInt("after", 5);
         result.store.reset();
-        const std::string out = (kept ? "kept\n" : "lost\n") + reports;
+        const std::string out = (undone ? "undone\n" : "kept\n") + reports;
         if (::write(fds[1], out.data(), out.size()) != static_cast<ssize_t>(out.size())) {
             ::_exit(4);
         }
@@ -504,14 +622,14 @@ TEST_F(SqliteStoreTest, AWriteThatCannotBeSavedIsReportedAndKeptForTheRun) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
-    const std::string expected = "kept\ncould not save the profile key 'big' to " + path_ + ": ";
+    const std::string expected = "undone\ncould not save the profile key 'big' to " + path_ + ": ";
     EXPECT_EQ(out.rfind(expected, 0), 0u) << out;
-    EXPECT_NE(out.find("; its value is kept for this run only\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("; the key keeps its saved value\n"), std::string::npos) << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;  // only the one failed write
 
     auto store = openStore();
     ASSERT_TRUE(store);
-    EXPECT_FALSE(store->hasKey("big"));
+    EXPECT_EQ(store->getString("big"), "saved");
     EXPECT_EQ(store->getInt("small"), 1);
     EXPECT_EQ(store->getInt("after"), 5);
 }

@@ -45,6 +45,7 @@ TEST_F(FreeKey, ClaimableOnAFreshProfileThenWaitsOneHour) {
     EXPECT_EQ(display.currentAmount, 1);
     EXPECT_TRUE(active("RewardDisplayManager.RewardX2Button"));
     EXPECT_EQ(store.getString(keys::LastClaimKeyTime), culture.format(clock.utcNow()));
+    EXPECT_EQ(store.getString(keys::LastClaimKeyTimeUtc), "2026-01-01T00:00:00Z");
     EXPECT_TRUE(logged("Añadiendo Llave"));
     EXPECT_TRUE(waiting());
 
@@ -92,45 +93,109 @@ TEST_F(FreeKey, TheCountdownEndsOnTheFirstFrameBelowPointNine) {
     EXPECT_TRUE(claimable());
 }
 
-TEST_F(FreeKey, AClockMovedBackLengthensTheWait) {
-    claimedAgo(0s);
-    clock.advance(-2h);
-    startMenu();
-    frames();
-    EXPECT_TRUE(waiting());
-    EXPECT_EQ(text("KeyRewardManager.timerText"), "02:59:59");
+// A claim time after now (the device clock set back) counts as now, and is stored so: the wait
+// never runs past its period, however far ahead the claim lies and however often the menu opens.
+TEST_F(FreeKey, AClaimAfterNowCountsAsNowAndTheWaitNeverExceedsItsPeriod) {
+    for (const UtcDuration back : {UtcDuration(2h), UtcDuration(48h), UtcDuration(1s)}) {
+        SCOPED_TRACE(back.count());
+        clock.setUtc(FakeClock::kStart);
+        startMenu();
+        ASSERT_TRUE(claimable());
+        tap("KeyRewardManager.getKeyButton");
+        clock.advance(-back);
+        startMenu();
+        EXPECT_TRUE(waiting());
+        EXPECT_EQ(freeKey().restOfTimer, 3600.0);
+        EXPECT_EQ(store.getString(keys::LastClaimKeyTimeUtc), formatIso8601Utc(clock.utcNow()));
+        EXPECT_EQ(store.getString(keys::LastClaimKeyTime), culture.format(clock.utcNow()));
+        frames();
+        EXPECT_EQ(text("KeyRewardManager.timerText"), "00:59:59");
 
-    // A claim stored thousands of years ahead: the wait saturates instead of overflowing.
+        clock.advance(30min);  // the period runs from the first check that saw the clock set back
+        startMenu();
+        EXPECT_EQ(freeKey().restOfTimer, 1800.0);
+        clock.advance(30min);
+        startMenu();
+        EXPECT_TRUE(claimable());
+    }
+    // A claim stored thousands of years ahead, in a profile from before the invariant form.
+    store.deleteKey(keys::LastClaimKeyTimeUtc);
     store.setString(keys::LastClaimKeyTime,
                     culture.format(*parseIso8601Utc("9999-12-31T23:59:59Z")));
     startMenu();
-    EXPECT_EQ(freeKey().restOfTimer, 2147483647.0);
-    frames();
-    EXPECT_EQ(text("KeyRewardManager.timerText"), "596523:14:06");
+    EXPECT_EQ(freeKey().restOfTimer, 3600.0);
+    EXPECT_TRUE(logged("lastClaimKeyTime 9999-12-31T23:59:59Z lies after the current time " +
+                       formatIso8601Utc(clock.utcNow()) + "; the claim counts as made now"));
 }
 
-TEST_F(FreeKey, AGermanClaimTimeReadsBackToTheSecondAndFailsCleanlyInEnglish) {
-    culture = Culture("de-DE");
-    clock.setUtc(*parseIso8601Utc("2026-03-14T15:09:26Z"));
-    startMenu();
-    tap("KeyRewardManager.getKeyButton");
-    EXPECT_EQ(store.getString(keys::LastClaimKeyTime), "14.03.2026 15:09:26");
-    EXPECT_TRUE(logged("lastClaimKeyTime : 14.03.2026 15:09:26"));
-    EXPECT_TRUE(logged("nextClaimKeyTime : 14.03.2026 16:09:26"));
-    EXPECT_EQ(freeKey().lastClaimKeyTime, clock.utcNow());
+// Each claim writes the culture text and the invariant form together, and a restart under another
+// culture reads the invariant form: the wait resumes to the second. A profile from before the
+// invariant form reads its culture text as today: a text the new culture misreads as a later
+// instant counts as now, one it cannot read leaves the key claimable.
+TEST_F(FreeKey, AClaimTimeReadsTheSameAfterACultureChange) {
+    struct Case {
+        const char* writer;
+        const char* reader;
+        const char* claimedAt;
+        std::string legacyLog;  // what reading the culture text alone logs
+    };
+    const Case cases[] = {
+        // en-US's 2 January is en-AU's 1 February.
+        {"en-US", "en-AU", "2026-01-02T10:00:00Z",
+         "lastClaimKeyTime 2026-02-01T10:00:00Z lies after the current time "
+         "2026-01-02T10:10:00Z; the claim counts as made now"},
+        // th-TH's Buddhist year 2569 read as a Gregorian year.
+        {"th-TH", "es-ES", "2026-03-14T15:09:26Z",
+         "lastClaimKeyTime 2569-03-14T15:09:26Z lies after the current time "
+         "2026-03-14T15:19:26Z; the claim counts as made now"},
+        {"de-DE", "en-US", "2026-03-14T15:09:26Z",
+         "lastClaimKeyTime \"14.03.2026 15:09:26\" does not read as a date and time of culture "
+         "en-US; the free key counts as claimable"},
+        {"es-US", "zh-TW", "2026-07-01T23:30:00Z", "does not read as a date and time"},
+        {"zh-TW", "ar-SA", "2026-07-01T00:30:00Z", "does not read as a date and time"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.writer) + " then " + c.reader);
+        store.deleteKey(keys::LastClaimKeyTime);
+        store.deleteKey(keys::LastClaimKeyTimeUtc);
+        culture = Culture(c.writer);
+        clock.setUtc(*parseIso8601Utc(c.claimedAt));
+        startMenu();
+        tap("KeyRewardManager.getKeyButton");
+        const std::string written = culture.format(clock.utcNow());
+        EXPECT_EQ(store.getString(keys::LastClaimKeyTime), written);
+        EXPECT_EQ(store.getString(keys::LastClaimKeyTimeUtc), c.claimedAt);
 
-    culture = Culture("en-US");
-    startMenu();
-    EXPECT_TRUE(logged("lastClaimKeyTimeStr : 14.03.2026 15:09:26"));
-    EXPECT_FALSE(claimable());  // the check ended early; the next frame ends the wait
-    frames();
-    EXPECT_TRUE(claimable());
+        culture = Culture(c.reader);
+        clock.advance(10min);
+        startMenu();
+        EXPECT_EQ(freeKey().lastClaimKeyTime, *parseIso8601Utc(c.claimedAt));
+        EXPECT_TRUE(waiting());
+        EXPECT_EQ(freeKey().restOfTimer, 3000.0);
 
-    // The next claim stores a fresh time that this culture reads.
-    tap("KeyRewardManager.getKeyButton");
-    EXPECT_EQ(store.getString(keys::LastClaimKeyTime), culture.format(clock.utcNow()));
-    frames();
+        // The same claim as a build before the invariant form left it.
+        store.deleteKey(keys::LastClaimKeyTimeUtc);
+        store.setString(keys::LastClaimKeyTime, written);
+        startMenu();
+        frames();
+        EXPECT_LE(freeKey().restOfTimer, 3600.0);
+        bool found = false;
+        for (const auto& e : engine->log().entries())
+            found = found || e.text.find(c.legacyLog) != std::string::npos;
+        EXPECT_TRUE(found) << c.legacyLog;
+    }
+}
+
+// A damaged invariant form is logged and the culture text read in its place.
+TEST_F(FreeKey, ADamagedInvariantFormFallsBackToTheCultureText) {
+    claimedAgo(20min);
+    store.setString(keys::LastClaimKeyTimeUtc, "2026-13-01T00:00:00Z");
+    startMenu();
     EXPECT_TRUE(waiting());
+    EXPECT_EQ(freeKey().restOfTimer, 2400.0);
+    EXPECT_TRUE(
+        logged("LastClaimKeyTimeUtc \"2026-13-01T00:00:00Z\" is not a "
+               "YYYY-MM-DDTHH:MM:SSZ time; LastClaimKeyTime is read instead"));
 }
 
 TEST_F(FreeKey, AStoredTimeThatDoesNotReadNeverLocksTheKeyAway) {

@@ -231,17 +231,83 @@ TEST_F(Missions, AStatusOutsideOneToThreeLeavesItsRowAsItIs) {
     EXPECT_EQ(text(row(1, "ButtonText")), "Go!");
 }
 
-TEST_F(Missions, AStoredTimeThatDoesNotReadRenewsTheSet) {
-    for (const char* stored : {"garbage", "", "14.03.2026 15:09:26"}) {
-        SCOPED_TRACE(stored);
+// A draw time that does not read never costs the player a done mission: a set holding a done or
+// claimed mission is kept and its period runs from now; a set with nothing done is drawn anew.
+TEST_F(Missions, AStoredTimeThatDoesNotReadKeepsADoneSetAndRenewsAnOpenOne) {
+    struct Case {
+        const char* stored;
+        int status1;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"garbage", 2, true},  {"", 3, true},  {"14.03.2026 15:09:26", 2, true},
+        {"garbage", 1, false}, {"", 1, false}, {"14.03.2026 15:09:26", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " " + std::to_string(c.status1));
         storedSet(1h);
-        setStatus(1, 2);
-        store.setString(keys::LastMissionTime, stored);
+        setStatus(1, c.status1);
+        store.setString(keys::LastMissionTime, c.stored);
+        store.deleteKey(keys::LastMissionTimeUtc);
+        startMenu();
+        EXPECT_EQ(drawLines(), c.kept ? 0u : 1u);
+        EXPECT_EQ(status(1), c.kept ? c.status1 : 1);
+        if (c.kept) {
+            EXPECT_EQ(key(keys::CarTypeMission[0]), 1);
+        }
+        EXPECT_EQ(store.getString(keys::LastMissionTime), culture.format(clock.utcNow()));
+        EXPECT_EQ(store.getString(keys::LastMissionTimeUtc), formatIso8601Utc(clock.utcNow()));
+        EXPECT_EQ(missions().restOfTimer, 43200.0);
+        EXPECT_TRUE(logged("LastMissionTime \"" + std::string(c.stored) +
+                           "\" does not read as a date and time of culture en-US; " +
+                           (c.kept ? "the missions are kept and the next ones come in 12 hours"
+                                   : "a new set of missions is drawn")));
+    }
+}
+
+// A set drawn under one culture and read under another keeps its period to the second, through
+// the invariant form; a done mission stays claimable.
+TEST_F(Missions, ADrawTimeReadsTheSameAfterACultureChange) {
+    for (const auto& [writer, reader] :
+         {std::pair{"de-DE", "en-US"}, std::pair{"en-US", "en-AU"}, std::pair{"th-TH", "es-ES"},
+          std::pair{"es-US", "zh-TW"}}) {
+        SCOPED_TRACE(std::string(writer) + " then " + reader);
+        store.deleteKey(keys::LastMissionTime);
+        store.deleteKey(keys::LastMissionTimeUtc);
+        clock.setUtc(*parseIso8601Utc("2026-01-02T10:00:00Z"));
+        culture = Culture(writer);
+        startMenu();
+        EXPECT_EQ(store.getString(keys::LastMissionTimeUtc), "2026-01-02T10:00:00Z");
+        setStatus(2, 2);
+
+        culture = Culture(reader);
+        clock.advance(2h);
+        startMenu();
+        EXPECT_EQ(drawLines(), 0u);
+        EXPECT_EQ(missions().restOfTimer, 36000.0);
+        EXPECT_EQ(status(2), 2);
+        EXPECT_TRUE(interactable(row(2, "ClaimButton")));
+    }
+}
+
+// A draw time after now (the device clock set back) counts as now: the set stays, and the next
+// renewal comes at most 12 hours later.
+TEST_F(Missions, ADrawTimeAfterNowCountsAsNow) {
+    for (const UtcDuration back : {UtcDuration(48h), UtcDuration(1s)}) {
+        SCOPED_TRACE(back.count());
+        storedSet(0s);
+        setStatus(3, 2);
+        clock.advance(-back);
+        startMenu();
+        EXPECT_EQ(drawLines(), 0u);
+        EXPECT_EQ(missions().restOfTimer, 43200.0);
+        EXPECT_EQ(store.getString(keys::LastMissionTimeUtc), formatIso8601Utc(clock.utcNow()));
+        frames();
+        EXPECT_EQ(text("MissionManager.timerText"), "11:59:59");
+        EXPECT_EQ(status(3), 2);
+        clock.advance(12h);
         startMenu();
         EXPECT_EQ(drawLines(), 1u);
-        EXPECT_EQ(status(1), 1);
-        EXPECT_EQ(store.getString(keys::LastMissionTime), culture.format(clock.utcNow()));
-        EXPECT_EQ(missions().restOfTimer, 43200.0);
     }
 }
 

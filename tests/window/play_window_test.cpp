@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "app/cli.hpp"
-#include "app/play_window.hpp"
+#include "window/play.hpp"
 #include "window/gl_window.hpp"
 
-namespace sd::app {
+namespace sd::window {
 namespace {
 
 namespace fs = std::filesystem;
@@ -46,7 +46,7 @@ struct Result {
 Result cli(const std::vector<std::string>& args) {
     std::istringstream in;
     std::ostringstream out, err;
-    const int code = runCli(args, in, out, err);
+    const int code = app::runCli(args, in, out, err);
     return {code, out.str(), err.str()};
 }
 
@@ -94,4 +94,4 @@ TEST(PlayScript, PlaysASessionScriptInTheWindowAndTakesItsScreenshots) {
 }
 
 }  // namespace
-}  // namespace sd::app
+}  // namespace sd::window

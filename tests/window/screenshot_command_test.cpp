@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/session_runner.hpp"
+#include "session/session_runner.hpp"
 #include "window/gl_window.hpp"
 
-namespace sd::app {
+namespace sd::session {
 namespace {
 
 bool canRender(std::string& why) {
@@ -53,4 +53,4 @@ TEST(ScreenshotCommand, RefusesANameThatIsNotAPngAndAPlaceThatCannotBeWritten) {
 }
 
 }  // namespace
-}  // namespace sd::app
+}  // namespace sd::session

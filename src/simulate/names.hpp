@@ -1,0 +1,150 @@
+#pragma once
+
+// The names a simulated player presses or enters, as the scenes bind them, and the lookup of a
+// scene object's names and of a button's click actions in that table: each scene's objects are
+// looked up once per load, so these lookups sit on the simulator's hot path.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/text_table.hpp"
+#include "platform/ui.hpp"
+#include "profile/car_catalogue.hpp"
+
+namespace sd::sim {
+
+inline constexpr int kCars = 28;
+inline constexpr int kLevels = 51;
+
+// The names the player presses or enters, as the scenes bind them. Looked up once per scene.
+enum Name : int {
+    kAcceptPrivacy,
+    kOpenGift,
+    kClaimGift,
+    kCloseGift,
+    kFreeKey,
+    kOpenChest,
+    kOpenMissions,
+    kCloseMissions,
+    kClaimMission0,  // ..2
+    kAcceptReward = kClaimMission0 + 3,
+    kDoubleReward,
+    kRateNotNow,
+    kCarAngleLow,
+    kPlayFreeRoam,
+    kBuyFreeRoam,
+    kFinishLine,
+    kFallBelow,
+    kCountdownStart,
+    kCoin,
+    kOutOfBounds,
+    kNextLevel,
+    kGoMenu,
+    kKeyAd,
+    kPause,
+    kLevelEntry0,                          // + level index
+    kSelectCar0 = kLevelEntry0 + kLevels,  // + car index
+    kBuySlot0 = kSelectCar0 + kCars,       // + garage slot
+    kNameCount = kBuySlot0 + static_cast<int>(kCarCatalogue.size()),
+};
+
+// Every name of every object of a scene is looked up in the table's ids once per scene load, and
+// most are not there.
+class NameLookup {
+  public:
+    void add(std::string_view name, int id) {
+        ids_.add(name, id);
+        lengths_ |= lengthBit(name.size());
+    }
+    [[nodiscard]] int find(std::string_view name) const {
+        // A text of a length no name has is none of them, and most of a scene's are such: told
+        // without hashing it.
+        if ((lengths_ & lengthBit(name.size())) == 0) return -1;
+        const int* id = ids_.find(name);
+        return id ? *id : -1;
+    }
+
+  private:
+    // One bit per length below 63; every longer length shares the last bit.
+    static std::uint64_t lengthBit(std::size_t size) {
+        return std::uint64_t{1} << (size < 63 ? size : 63);
+    }
+    TextTable<int> ids_{kNameCount};
+    std::uint64_t lengths_ = 0;
+};
+
+struct NameTable {
+    std::vector<std::string> names;
+    NameLookup ids;
+
+    NameTable();
+};
+
+const NameTable& nameTable();
+
+// The table's id of a button's click action, by its operation and argument: a scene holds hundreds
+// of actions, and writing out each one's name to look it up would cost more than the lookup. Each
+// operation and number is named and looked up once per worker; operations live as long as it does.
+class ClickIds {
+  public:
+    int find(const ClickAction& action) {
+        if (action.arg.kind == ArgKind::String) return lookUp(action);
+        const Key key{action.operation, action.arg.i};
+        for (std::size_t i = slotOf(key);; i = (i + 1) & mask_) {
+            Slot& slot = slots_[i];
+            if (!slot.key.operation) {
+                const int id = lookUp(action);
+                slot = {key, id};
+                if (++used_ * 2 > slots_.size()) grow();
+                return id;
+            }
+            if (slot.key == key) return slot.id;
+        }
+    }
+
+  private:
+    struct Key {
+        const Operation* operation = nullptr;
+        std::int32_t arg = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct Slot {
+        Key key;
+        int id = -1;
+    };
+    static int lookUp(const ClickAction& action) {
+        std::string name;
+        action.writeName(name);
+        return nameTable().ids.find(name);
+    }
+    [[nodiscard]] std::size_t slotOf(const Key& key) const {
+        std::uint64_t h = reinterpret_cast<std::uintptr_t>(key.operation) ^
+                          (static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.arg)) << 32);
+        h ^= h >> 29;
+        h *= 0xbf58476d1ce4e5b9ULL;
+        h ^= h >> 32;
+        return static_cast<std::size_t>(h) & mask_;
+    }
+    void grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        mask_ = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (!slot.key.operation) continue;
+            std::size_t i = slotOf(slot.key);
+            while (slots_[i].key.operation) i = (i + 1) & mask_;
+            slots_[i] = slot;
+        }
+    }
+    std::vector<Slot> slots_ = std::vector<Slot>(1024);
+    std::size_t mask_ = 1023;
+    std::size_t used_ = 0;
+};
+
+// The worker's click ids: operations live as long as it does.
+ClickIds& clickIds();
+
+}  // namespace sd::sim

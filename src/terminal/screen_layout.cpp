@@ -1,0 +1,568 @@
+// How a scene's objects are laid out as lines of the terminal screen: which object is a line, a
+// button, a carousel page or a badge, where the focus goes and how the body scrolls to it.
+#include "terminal/screen.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "diagnostics/fps.hpp"
+#include "game/car_driver.hpp"
+#include "game/content.hpp"
+#include "game/scenes.hpp"
+#include "level/car_tag.hpp"
+#include "level/game_controller.hpp"
+#include "menu/swipe_menu.hpp"
+#include "menu/swipe_menu1.hpp"
+#include "platform/ads.hpp"
+#include "platform/engine.hpp"
+#include "platform/gui.hpp"
+#include "platform/physics.hpp"
+#include "platform/ui.hpp"
+#include "terminal/markup.hpp"
+namespace sd::term {
+
+namespace {
+
+constexpr int kGap = 2;          // columns between items of one line
+constexpr int kMargin = 2;       // left margin of the interface outside a level
+constexpr int kSidebarMin = 26;  // the level's interface column
+constexpr int kPanelWidth = 72;  // the widest a panel's text runs
+constexpr int kPanelMargin = 4;  // columns of the body left free beside a panel's box
+
+bool isContainer(const GameObject& o) {
+    return !o.getComponent<Button>() && !o.getComponent<Text>();
+}
+
+bool nameContainsAny(const GameObject& o, std::initializer_list<std::string_view> parts) {
+    bool found = false;
+    o.forEachName([&](std::string_view n) {
+        for (std::string_view p : parts) found = found || n.find(p) != std::string::npos;
+    });
+    return found;
+}
+
+// Whether anything under `o` that is shown is a button (or, with `text`, a label).
+bool holds(const GameObject& o, bool text) {
+    const Transform& t = o.transform();
+    for (std::size_t i = 0; i < t.childCount(); ++i) {
+        const GameObject& c = t.child(i).gameObject();
+        if (!c.alive() || !c.activeSelf()) continue;
+        if (c.getComponent<Button>() || (text && c.getComponent<Text>()) || holds(c, text)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool contains(const std::vector<const Button*>& sorted, const Button* b) {
+    return std::binary_search(sorted.begin(), sorted.end(), b);
+}
+
+bool nameContains(const GameObject& o, std::string_view part) {
+    bool found = false;
+    o.forEachName([&](std::string_view n) { found = found || n.find(part) != std::string::npos; });
+    return found;
+}
+
+void appendText(std::vector<Cell>& cells, std::string_view text, Style style) {
+    std::size_t pos = 0;
+    while (pos < text.size()) cells.push_back({nextCodePoint(text, pos), style});
+}
+
+// The snapping list on an object, with its scrollbar, if it is one.
+Component* carouselOf(GameObject& o, Scrollbar*& bar) {
+    bar = nullptr;
+    if (auto* c = o.getComponent<swipeMenu>()) {
+        if (GameObject* b = c->scrollbar.get()) bar = b->getComponent<Scrollbar>();
+        return c;
+    }
+    if (auto* c = o.getComponent<swipeMenu1>()) {
+        if (GameObject* b = c->scrollbar.get()) bar = b->getComponent<Scrollbar>();
+        return c;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// --- layout ----------------------------------------------------------------------------------
+
+void TerminalScreen::ensureRows(int rows) {
+    if (rows <= canvas_.height()) return;
+    Grid bigger(width_, std::max(rows, canvas_.height() * 2));
+    bigger.blit(canvas_, 0, 0, 0, canvas_.height());
+    canvas_ = std::move(bigger);
+}
+
+void TerminalScreen::newLine() {
+    if (col_ > 0) {
+        ++row_;
+        col_ = 0;
+    }
+    last_ = Kind::None;
+}
+
+void TerminalScreen::blankLine() {
+    newLine();
+    if (row_ == 0) return;
+    bool blank = true;
+    for (int x = 0; x < canvas_.width() && blank; ++x) blank = canvas_.at(x, row_ - 1).ch == U' ';
+    if (!blank) ++row_;
+}
+
+void TerminalScreen::place(const std::vector<Cell>& cells, Kind kind, Button* button,
+                           int carousel) {
+    const int len = std::min(static_cast<int>(cells.size()), width_);
+    if (len == 0) return;
+    const bool together =
+        (kind == Kind::Icon || last_ == Kind::Icon || kind == last_) && last_ != Kind::None;
+    if (col_ > 0 && !(together && col_ + kGap + len <= width_)) newLine();
+    if (col_ > 0) col_ += kGap;
+    ensureRows(row_ + 1);
+    for (int i = 0; i < len; ++i) canvas_.at(col_ + i, row_) = cells[static_cast<std::size_t>(i)];
+    if (button) items_.push_back({button, row_, col_, len, groupRow_, carousel});
+    col_ += len;
+    last_ = kind;
+}
+
+void TerminalScreen::placeBlock(const std::vector<Cell>& cells) {
+    newLine();
+    wrapCells(cells, width_, [&](std::size_t first, std::size_t count) {
+        ensureRows(row_ + 1);
+        for (std::size_t i = 0; i < count; ++i) {
+            canvas_.at(static_cast<int>(i), row_) = cells[first + i];
+        }
+        ++row_;
+    });
+    col_ = 0;
+    last_ = Kind::None;
+}
+
+void TerminalScreen::badge(GameObject& object) {
+    if (col_ == 0 || last_ == Kind::None) return;
+    const bool marker = nameContains(object, ".PD_");
+    const std::string_view text = marker ? " NEW" : " *";
+    const int len = static_cast<int>(text.size());
+    if (col_ + len > width_) return;
+    canvas_.text(col_, row_, text, {color::kYellow, kDefaultColor, kBold});
+    col_ += len;
+    // The badge belongs to the item before it: widen that item if it is a button.
+    if (!items_.empty() && items_.back().row == row_ &&
+        items_.back().col + items_.back().width + len == col_) {
+        items_.back().width += len;
+    }
+}
+
+void TerminalScreen::visitCarousel(GameObject& object, Component& component, Scrollbar* bar,
+                                   int depth) {
+    (void)component;
+    newLine();
+    Transform& pages = object.transform();
+    const int n = static_cast<int>(pages.childCount());
+    const float value = bar ? std::clamp(bar->value, 0.0f, 1.0f) : 0.0f;
+    const int page =
+        n > 1
+            ? std::clamp(static_cast<int>(std::lround(value * static_cast<float>(n - 1))), 0, n - 1)
+            : 0;
+    const int index = static_cast<int>(carousels_.size());
+    carousels_.push_back({&component, bar, n, page});
+    if (n == 0) return;
+
+    // "< 3/28 >" and a slider that shows the list's glide between pages.
+    cells_.clear();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "< %d/%d >", page + 1, n);
+    appendText(cells_, buf, {color::kCyan, kDefaultColor, kBold});
+    if (bar && n > 1) {
+        const int slots = std::clamp(width_ - static_cast<int>(cells_.size()) - 4, 0, 21);
+        if (slots >= 3) {
+            appendText(cells_, "  [", {color::kGrey, kDefaultColor, 0});
+            const int at = static_cast<int>(std::lround(value * static_cast<float>(slots - 1)));
+            for (int i = 0; i < slots; ++i) {
+                cells_.push_back(
+                    {i == at ? U'#' : U'-', i == at ? Style{color::kCyan, kDefaultColor, kBold}
+                                                    : Style{color::kGrey, kDefaultColor, 0}});
+            }
+            appendText(cells_, "]", {color::kGrey, kDefaultColor, 0});
+        }
+    }
+    place(cells_, Kind::Label, nullptr, -1);
+    newLine();
+    visit(pages.child(static_cast<std::size_t>(page)).gameObject(), depth + 1, index);
+    newLine();
+}
+
+bool TerminalScreen::isPanel(GameObject& object) const {
+    if (!isContainer(object)) return false;
+    // A loading screen stands over an emptied screen.
+    if (!object.parent()) return nameContains(object, "loadingScreen") && holds(object, true);
+    // What the scene binds as a canvas or a panel (but for the driving controls, which are part
+    // of the level's screen), and any group of buttons the scene began with hidden.
+    if (nameContainsAny(object, {"anvas", "anel"}) && !nameContainsAny(object, {"ontrols"})) {
+        return holds(object, true);
+    }
+    for (const Ref<GameObject>& r : seenInactive_) {
+        if (r.get() == &object) return holds(object, false);
+    }
+    return false;
+}
+
+void TerminalScreen::noteInactive(GameObject& object) {
+    if (!isContainer(object)) return;
+    for (const Ref<GameObject>& r : seenInactive_) {
+        if (r.get() == &object) return;
+    }
+    seenInactive_.emplace_back(&object);
+}
+
+void TerminalScreen::visit(GameObject& object, int depth, int carousel) {
+    if (!object.alive()) return;
+    if (!object.activeInHierarchy()) {
+        // What the scene starts with hidden may open over it later; what it hides after showing
+        // it (the driving controls behind a pause) is part of its screen.
+        if (firstLayout_ && !object.activeSelf()) noteInactive(object);
+        return;
+    }
+    if (!inPanel_ && isPanel(object)) {
+        openNow_.push_back(&object);
+        return;
+    }
+
+    Scrollbar* bar = nullptr;
+    if (Component* list = carouselOf(object, bar)) {
+        visitCarousel(object, *list, bar, depth);
+        return;
+    }
+
+    Button* button = object.getComponent<Button>();
+    Text* text = object.getComponent<Text>();
+    Transform& t = object.transform();
+    const bool leaf = t.childCount() == 0;
+
+    if (button) {
+        const bool on = button->interactable;
+        const Style look{kDefaultColor, kDefaultColor,
+                         static_cast<std::uint8_t>(on ? kBold : kDim)};
+        Style captionStyle{kDefaultColor, kDefaultColor, static_cast<std::uint8_t>(on ? 0 : kDim)};
+        if (text) captionStyle.fg = textColor(text->color);
+        cells_.clear();
+        cells_.push_back({U'[', look});
+        cells_.push_back({U' ', look});
+        const std::size_t start = cells_.size();
+        if (text) {
+            // The caption keeps its markup's look; dimmed when the button cannot be pressed.
+            styleMarkup(text->text, captionStyle, caption_);
+            for (Cell& c : caption_) {
+                if (c.ch == U'\n') c.ch = U' ';
+                if (!on) c.style.attrs |= kDim;
+            }
+            cells_.insert(cells_.end(), caption_.begin(), caption_.end());
+        } else {
+            appendText(cells_, object.name(), captionStyle);
+        }
+        const int maxCaption = std::max(1, width_ - 4);
+        if (static_cast<int>(cells_.size() - start) > maxCaption) {
+            cells_.resize(start + static_cast<std::size_t>(maxCaption));
+            cells_.back().ch = U'~';
+        }
+        cells_.push_back({U' ', look});
+        cells_.push_back({U']', look});
+        place(cells_, Kind::Button, button, carousel);
+    } else if (text) {
+        Style base{textColor(text->color), kDefaultColor, 0};
+        styleMarkup(text->text, base, cells_);
+        // Balances read as bare numbers in the scene: the terminal names them.
+        const bool money = nameContains(object, ".moneyText");
+        const bool keys = !money && nameContains(object, ".keyText");
+        if ((money || keys) && !cells_.empty()) {
+            const std::string_view prefix = money ? "Money " : "Keys ";
+            cells_.insert(cells_.begin(), prefix.size(), Cell{});
+            for (std::size_t i = 0; i < prefix.size(); ++i) {
+                cells_[i] = {static_cast<char32_t>(prefix[i]), {kDefaultColor, kDefaultColor, 0}};
+            }
+            for (std::size_t i = prefix.size(); i < cells_.size(); ++i)
+                cells_[i].style.attrs |= kBold;
+        }
+        const bool multiline =
+            std::any_of(cells_.begin(), cells_.end(), [](const Cell& c) { return c.ch == U'\n'; });
+        if (!cells_.empty()) {
+            if (multiline || static_cast<int>(cells_.size()) > width_ / 2) {
+                placeBlock(cells_);
+            } else {
+                place(cells_, Kind::Label, nullptr, carousel);
+            }
+        }
+    } else if (RawImage* image = object.getComponent<RawImage>(); image && leaf) {
+        cells_.clear();
+        cells_.push_back({U'*', {textColor(image->color), kDefaultColor, kBold}});
+        place(cells_, Kind::Icon, nullptr, carousel);
+    } else if (leaf && object.components().empty()) {
+        // An empty marker object shown beside the label or button it belongs to.
+        const GameObject* parent = object.parent();
+        if (parent && (parent->getComponent<Button>() || parent->getComponent<Text>())) {
+            badge(object);
+        }
+        return;
+    }
+
+    if (leaf) return;
+    const bool panel = !button && !text;
+    const int savedGroup = groupRow_;
+    if (panel) {
+        newLine();
+        groupRow_ = row_;
+    }
+    for (std::size_t i = 0; i < t.childCount(); ++i) {
+        visit(t.child(i).gameObject(), depth + 1, carousel);
+    }
+    if (panel) {
+        groupRow_ = savedGroup;
+        // The top-level panels of a screen stand apart.
+        if (depth <= 1) {
+            blankLine();
+        } else {
+            newLine();
+        }
+    }
+}
+
+void TerminalScreen::refresh(Engine& engine, int W, int H) {
+    findCar(engine);
+    panelWidth_ = std::max(1, std::min(kPanelWidth, W - 2 * kPanelMargin - 4));
+    const int body = std::max(1, H - 3);  // the header above, the status and help lines below
+    if (level_) {
+        // The track on the left, the level's interface in a column on the right.
+        const int sidebar = std::max(kSidebarMin, W * 3 / 10);
+        mapWidth_ = std::max(1, W - sidebar - 1);
+        bodyX_ = mapWidth_ + 2;
+        layout(engine, sidebar - 2, body);
+    } else {
+        mapWidth_ = 0;
+        bodyX_ = kMargin;
+        layout(engine, W - 2 * kMargin, body);
+    }
+}
+
+void TerminalScreen::layout(Engine& engine, int width, int height) {
+    width_ = std::max(1, width);
+    bodyRows_ = std::max(1, height);
+    const int canvasWidth = std::max(width_, panelWidth_);
+    if (canvas_.width() != canvasWidth || canvas_.height() < 64) {
+        canvas_.resize(canvasWidth, std::max(64, canvas_.height()));
+    } else {
+        canvas_.clear();
+    }
+    row_ = 0;
+    col_ = 0;
+    groupRow_ = 0;
+    last_ = Kind::None;
+    items_.clear();
+    carousels_.clear();
+    openNow_.clear();
+
+    // A scene load builds a new scene: its first object tells it from the one before, even where
+    // the new scene lives at the old one's address.
+    Scene* scene = engine.activeScene();
+    GameObject* anchor =
+        scene && !scene->objects().empty() ? scene->objects().front().get() : nullptr;
+    const bool changed = scene != scene_ || anchor != sceneAnchor_.get();
+    firstLayout_ = changed;
+    if (changed) {
+        fall_ = Fall::None;
+        seenInactive_.clear();
+        panels_.clear();
+        returnFocus_ = nullptr;
+    }
+    if (changed || engine.time.frameCount % 30 == 0) {
+        persistentRoots_.clear();
+        for (GameObject* o : engine.liveObjects()) {
+            if (&o->scene() != scene && !o->parent()) persistentRoots_.emplace_back(o);
+        }
+    }
+    if (scene) {
+        const auto& objects = scene->objects();
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            GameObject& o = *objects[i];
+            if (o.alive() && !o.parent()) visit(o, 0, -1);
+        }
+    }
+    for (const Ref<GameObject>& r : persistentRoots_) {
+        if (GameObject* o = r.get(); o && !o->parent()) visit(*o, 0, -1);
+    }
+    newLine();
+    mainRows_ = row_;
+    trackPanels();
+    panelTop_ = -1;
+    if (GameObject* panel = topPanel()) layoutPanel(*panel);
+
+    // A scene load builds a new scene object: the focus starts over on it.
+    if (changed) {
+        scene_ = scene;
+        sceneAnchor_ = anchor;
+        previous_.clear();
+        focus_ = nullptr;
+        focusIndex_ = 0;
+        scroll_ = 0;
+        pausedByKey_ = false;
+        drive_.releaseAll();
+    }
+    updateFocus(engine);
+}
+
+void TerminalScreen::trackPanels() {
+    const auto openNow = [&](const GameObject* o) {
+        return o && std::find(openNow_.begin(), openNow_.end(), o) != openNow_.end();
+    };
+    // Closed panels leave; when the one on top closes, the focus goes back to where it was
+    // before the lowest of the closed ones above every panel still open opened.
+    std::size_t kept = 0;
+    Ref<Button> back;
+    bool topClosed = false;
+    for (std::size_t i = 0; i < panels_.size(); ++i) {
+        if (openNow(panels_[i].panel.get())) {
+            panels_[kept++] = panels_[i];
+            back = nullptr;
+        } else {
+            if (!back.get()) back = panels_[i].returnTo;
+            topClosed = i + 1 == panels_.size();
+        }
+    }
+    const GameObject* before = topPanel();
+    panels_.resize(kept);
+    if (topClosed && back.get()) returnFocus_ = back;
+    for (GameObject* o : openNow_) {
+        const bool known = std::any_of(panels_.begin(), panels_.end(),
+                                       [&](const OpenPanel& p) { return p.panel.get() == o; });
+        if (!known) {
+            panels_.push_back({Ref<GameObject>(o), focus_});
+            returnFocus_ = nullptr;
+        }
+    }
+    if (topPanel() != before) panelScroll_ = 0;
+}
+
+GameObject* TerminalScreen::topPanel() const {
+    return panels_.empty() ? nullptr : panels_.back().panel.get();
+}
+
+void TerminalScreen::layoutPanel(GameObject& panel) {
+    const int savedWidth = width_;
+    const std::size_t bodyItems = items_.size();
+    width_ = panelWidth_;
+    panelTop_ = row_;
+    groupRow_ = row_;
+    inPanel_ = true;
+    if (const std::string_view fall = fallMessage(); !fall.empty()) {
+        cells_.clear();
+        appendText(cells_, fall, {color::kYellow, kDefaultColor, kBold});
+        placeBlock(cells_);
+    }
+    Transform& t = panel.transform();
+    for (std::size_t i = 0; i < t.childCount(); ++i) visit(t.child(i).gameObject(), 1, -1);
+    inPanel_ = false;
+    newLine();
+    if (row_ == panelTop_) {
+        ensureRows(row_ + 1);
+        ++row_;
+    }
+    width_ = savedWidth;
+    // While a panel is open, only its buttons take the focus.
+    items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(bodyItems));
+    panelRows_ = std::max(1, std::min(row_ - panelTop_, bodyRows_ - 2));
+}
+
+TerminalScreen::View TerminalScreen::view() {
+    if (panelOpen()) return {panelTop_, row_, panelRows_, &panelScroll_};
+    return {0, mainRows_, bodyRows_, &scroll_};
+}
+
+void TerminalScreen::updateFocus(Engine& engine) {
+    (void)engine;
+    visible_.clear();
+    for (const Item& it : items_) visible_.push_back(it.button);
+    std::sort(visible_.begin(), visible_.end());
+    const View v = view();
+    if (*v.scroll < v.top) *v.scroll = v.top;
+
+    bool jumped = false;
+    int index = -1;
+    // A panel that closed gives the focus back to where it was when the panel opened.
+    if (Button* back = returnFocus_.get()) {
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            if (items_[i].button == back) index = static_cast<int>(i);
+        }
+        returnFocus_ = nullptr;
+    }
+    // Buttons that have just appeared (a panel opened, a page turned) take the focus: the first
+    // of them that can be pressed, else the first.
+    if (index < 0 && (!previous_.empty() || focus_.get() == nullptr)) {
+        int firstNew = -1;
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            if (contains(previous_, items_[i].button)) continue;
+            if (firstNew < 0) firstNew = static_cast<int>(i);
+            if (items_[i].button->interactable) {
+                index = static_cast<int>(i);
+                break;
+            }
+        }
+        if (index < 0) index = firstNew;
+        if (index >= 0) jumped = focus_.get() != items_[static_cast<std::size_t>(index)].button;
+    }
+    if (index < 0) {
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            if (items_[i].button == focus_.get()) index = static_cast<int>(i);
+        }
+    }
+    if (index < 0 && !items_.empty()) {
+        index = std::clamp(focusIndex_, 0, static_cast<int>(items_.size()) - 1);
+        jumped = true;
+    }
+    previous_.swap(visible_);
+
+    if (index < 0) {
+        focus_ = nullptr;
+        focusIndex_ = 0;
+        *v.scroll = std::clamp(*v.scroll, v.top, std::max(v.top, v.end - v.rows));
+        return;
+    }
+    const bool moved = focus_.get() != items_[static_cast<std::size_t>(index)].button;
+    focusIndex_ = index;
+    focus_ = items_[static_cast<std::size_t>(index)].button;
+    if (moved || jumped) scrollToFocus(jumped);
+    *v.scroll = std::clamp(*v.scroll, v.top, std::max(v.top, v.end - v.rows));
+
+    // The focused button, drawn as "[>caption<]" in reverse.
+    const Item& it = items_[static_cast<std::size_t>(index)];
+    for (int i = 0; i < it.width; ++i) {
+        Cell& c = canvas_.at(it.col + i, it.row);
+        c.style.attrs = static_cast<std::uint8_t>((c.style.attrs | kReverse | kBold) & ~kDim);
+    }
+    if (it.width >= 4) {
+        canvas_.at(it.col + 1, it.row).ch = U'>';
+        // The closing bracket: before any badge that follows the caption.
+        for (int i = it.width - 1; i >= 1; --i) {
+            if (canvas_.at(it.col + i, it.row).ch == U']') {
+                canvas_.at(it.col + i - 1, it.row).ch = U'<';
+                break;
+            }
+        }
+    }
+}
+
+void TerminalScreen::scrollToFocus(bool jumped) {
+    if (items_.empty()) return;
+    const Item& it = items_[static_cast<std::size_t>(focusIndex_)];
+    const View v = view();
+    int& scroll = *v.scroll;
+    if (jumped && it.row - it.groupRow < v.rows) {
+        // A group that appeared is shown from its top.
+        if (it.groupRow < scroll || it.row >= scroll + v.rows) scroll = it.groupRow;
+    }
+    if (it.row < scroll) scroll = std::max(v.top, it.row - 1);
+    if (it.row >= scroll + v.rows) scroll = it.row - v.rows + 2;
+    scroll = std::clamp(scroll, v.top, std::max(v.top, v.end - v.rows));
+}
+
+}  // namespace sd::term

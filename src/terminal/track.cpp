@@ -1,0 +1,305 @@
+#include "terminal/track.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string_view>
+
+#include "game/car_driver.hpp"
+#include "level/active_wall.hpp"
+#include "level/car_tag.hpp"
+#include "level/coin.hpp"
+#include "level/coin_reset_collider.hpp"
+#include "level/finish_collider.hpp"
+#include "level/reset_collider.hpp"
+#include "level/timer_trigger.hpp"
+#include "platform/engine.hpp"
+#include "platform/physics.hpp"
+#include "platform/ui.hpp"
+
+namespace sd::term {
+
+namespace {
+
+// Ground up to this height above the car's wheels is driven over; taller is a wall.
+constexpr float kKerb = 0.6f;
+// A wall this much taller than the wheels stands in the car's way (drawn risen).
+constexpr float kRisen = 1.5f;
+// The world's grid marks, in metres.
+constexpr float kMarkSpacing = 8.0f;
+
+Style styleOf(TrackCell kind, int x, int y, bool mark) {
+    using namespace color;
+    switch (kind) {
+        case TrackCell::Empty:
+        case TrackCell::Marker:
+            return {kGrey, kDefaultColor, kDim};
+        case TrackCell::Danger:
+            return {kDarkRed, kDefaultColor, 0};
+        case TrackCell::Ground:
+            return {mark ? kGrey : kDefaultColor, kTrack, 0};
+        case TrackCell::Edge:
+            return {kWhite, kTrack, kBold};
+        case TrackCell::LowWall:
+            return {kGrey, kTrack, 0};
+        case TrackCell::CountdownStart:
+            return {kCyan, kTrack, kBold};
+        case TrackCell::Finish:
+            return (x + y) % 2 == 0 ? Style{kWhite, kBlack, kBold} : Style{kBlack, kWhite, kBold};
+        case TrackCell::Coin:
+            return {kYellow, kTrack, kBold};
+        case TrackCell::Wall:
+            return {kWhite, kRed, kBold};
+        case TrackCell::Car:
+            return {kBlack, kYellow, kBold};
+    }
+    return {};
+}
+
+char32_t glyphOf(TrackCell kind, bool mark) {
+    switch (kind) {
+        case TrackCell::Empty:
+            return U' ';
+        case TrackCell::Marker:
+            return U'.';
+        case TrackCell::Danger:
+            return U'~';
+        case TrackCell::Ground:
+            return mark ? U'.' : U' ';
+        case TrackCell::Edge:
+            return U'|';
+        case TrackCell::LowWall:
+            return U'=';
+        case TrackCell::CountdownStart:
+            return U'-';
+        case TrackCell::Finish:
+            return U'#';
+        case TrackCell::Coin:
+            return U'o';
+        case TrackCell::Wall:
+            return U'#';
+        case TrackCell::Car:
+            return U'^';
+    }
+    return U' ';
+}
+
+bool usable(const Collider& c) {
+    return c.alive() && c.enabled && c.gameObject().activeInHierarchy();
+}
+
+bool isGroundKind(TrackCell k) {
+    return k != TrackCell::Empty && k != TrackCell::Marker && k != TrackCell::Danger;
+}
+
+}  // namespace
+
+char32_t headingGlyph(const glm::vec3& f) {
+    // Screen angle: 0 up (+z), clockwise positive; +x is screen left.
+    const float a = std::atan2(-f.x, f.z);
+    int octant = static_cast<int>(std::lround(a / (std::numbers::pi_v<float> / 4.0f)));
+    octant = ((octant % 8) + 8) % 8;
+    static constexpr char32_t kGlyphs[8] = {U'^', U'/', U'>', U'\\', U'v', U'/', U'<', U'\\'};
+    return kGlyphs[octant];
+}
+
+void TrackView::toCell(float wx, float wz, float& col, float& row) const {
+    const float upr = 2.0f * unitsPerColumn_;
+    col = static_cast<float>(w_) * 0.5f + (origin_.x - wx) / unitsPerColumn_;
+    row = static_cast<float>(h_) * 0.5f + (origin_.y - wz) / upr;
+}
+
+void TrackView::rasterise(const glm::vec3& mn, const glm::vec3& mx, TrackCell kind,
+                          std::int16_t fg) {
+    float c0, r0, c1, r1;
+    toCell(mx.x, mx.z, c0, r0);  // +x is left, +z is up: the max corner is the top left
+    toCell(mn.x, mn.z, c1, r1);
+    const int x0 = static_cast<int>(std::floor(c0));
+    const int y0 = static_cast<int>(std::floor(r0));
+    // A volume thinner than a cell still takes the cell it lies in.
+    const int x1 = std::max(x0, static_cast<int>(std::ceil(c1)) - 1);
+    const int y1 = std::max(y0, static_cast<int>(std::ceil(r1)) - 1);
+    if (x1 < 0 || y1 < 0 || x0 >= w_ || y0 >= h_) return;
+    for (int y = std::max(0, y0); y <= std::min(h_ - 1, y1); ++y) {
+        for (int x = std::max(0, x0); x <= std::min(w_ - 1, x1); ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * w_ + x);
+            if (kind >= cells_[i]) {
+                cells_[i] = kind;
+                tint_[i] = fg;
+            }
+        }
+    }
+}
+
+TrackCell TrackView::cell(int x, int y) const {
+    if (x < 0 || y < 0 || x >= w_ || y >= h_) return TrackCell::Empty;
+    return cells_[static_cast<std::size_t>(y * w_ + x)];
+}
+
+void TrackView::draw(const Engine& engine, const GameObject& car, const Collider* carCollider,
+                     Grid& grid, int x0, int y0, int w, int h) {
+    w_ = std::max(0, w);
+    h_ = std::max(0, h);
+    const std::size_t n = static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_);
+    cells_.assign(n, TrackCell::Empty);
+    tint_.assign(n, kDefaultColor);
+    if (n == 0) return;
+
+    const Transform& t = car.transform();
+    const glm::vec3 p = t.position();
+    glm::vec3 f = t.forward();
+    f.y = 0.0f;
+    if (!(glm::length(f) > 1e-6f)) f = {0.0f, 0.0f, 1.0f};
+    f = glm::normalize(f);
+
+    glm::vec3 carMin = p, carMax = p;
+    if (carCollider) colliderBounds(*carCollider, carMin, carMax);
+    const float carWidth = std::min(carMax.x - carMin.x, carMax.z - carMin.z);
+    unitsPerColumn_ = std::clamp(carWidth > 0.0f ? carWidth * 0.5f : 1.0f, 0.25f, 8.0f);
+    // Look ahead: the car sits below the centre when heading up the screen.
+    const float ahead = static_cast<float>(h_) * 2.0f * unitsPerColumn_ * 0.25f;
+    origin_ = glm::vec2(p.x + f.x * ahead, p.z + f.z * ahead);
+
+    const float bottom = carMin.y;
+    // A level that gives its track no ground of its own: the track is taken to run from the
+    // level's start to its finish line, as wide as the lines drawn across it.
+    bool anyGround = false;
+    bool lines = false;
+    glm::vec3 linesMin(0.0f), linesMax(0.0f);
+    float startZ = 0.0f;
+    const auto acrossTrack = [&](const GameObject& o, const glm::vec3& mn, const glm::vec3& mx) {
+        const GameObject* root = &o;
+        while (root->parent()) root = root->parent();
+        startZ = lines ? std::min(startZ, root->transform().position().z)
+                       : root->transform().position().z;
+        linesMin = lines ? glm::min(linesMin, mn) : mn;
+        linesMax = lines ? glm::max(linesMax, mx) : mx;
+        lines = true;
+    };
+    for (const Collider* c : engine.physics.colliders()) {
+        if (!usable(*c) || c == carCollider) continue;
+        const GameObject& o = c->gameObject();
+        if (o.compareTag(kCarColliderTag)) continue;
+        glm::vec3 mn, mx;
+        colliderBounds(*c, mn, mx);
+        if (!c->isTrigger) {
+            const bool ground = mx.y <= bottom + kKerb;
+            anyGround = anyGround || ground;
+            rasterise(mn, mx, ground ? TrackCell::Ground : TrackCell::Wall, kDefaultColor);
+            continue;
+        }
+        if (o.getComponent<Coin>()) {
+            const MeshRenderer* mesh = o.getComponent<MeshRenderer>();
+            if (!mesh || mesh->enabled) rasterise(mn, mx, TrackCell::Coin, kDefaultColor);
+        } else if (o.getComponent<FinishCollider>()) {
+            rasterise(mn, mx, TrackCell::Finish, kDefaultColor);
+            acrossTrack(o, mn, mx);
+        } else if (o.getComponent<TimerTrigger>()) {
+            rasterise(mn, mx, TrackCell::CountdownStart, kDefaultColor);
+            acrossTrack(o, mn, mx);
+        } else if (o.getComponent<ActiveWall>()) {
+            acrossTrack(o, mn, mx);
+        } else if (o.getComponent<ResetCollider>() || o.getComponent<CoinResetCollider>()) {
+            // Only the volumes beside the car, not those far below the track.
+            if (mx.y >= carMin.y - 1.0f && mn.y <= carMax.y + 1.0f) {
+                rasterise(mn, mx, TrackCell::Danger, kDefaultColor);
+            }
+        }
+    }
+
+    if (!anyGround && lines) {
+        rasterise({linesMin.x, 0.0f, std::min(startZ, linesMin.z)}, {linesMax.x, 0.0f, linesMax.z},
+                  TrackCell::Ground, kDefaultColor);
+    }
+
+    // Walls without a collider of their own are drawn from their transform.
+    for (const Component* c : engine.componentsOf(ActiveWall::classInfo())) {
+        const auto* wall = static_cast<const ActiveWall*>(c);
+        if (!wall->alive() || !wall->gameObject().activeInHierarchy()) continue;
+        const GameObject* w = wall->Wall.get();
+        if (!w || !w->activeInHierarchy() || w->getComponent<Collider>()) continue;
+        glm::vec3 scale(1.0f);
+        for (const Transform* tr = &w->transform(); tr; tr = tr->parent()) {
+            scale *= glm::abs(tr->localScale);
+        }
+        const glm::vec3 centre = w->transform().position();
+        const glm::vec3 mn = centre - scale * 0.5f, mx = centre + scale * 0.5f;
+        rasterise(mn, mx, mx.y - bottom >= kRisen ? TrackCell::Wall : TrackCell::LowWall,
+                  kDefaultColor);
+    }
+
+    // Track edges: surface cells beside open space (the view's border is not open space).
+    const auto open = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= w_ || y >= h_) return false;
+        return !isGroundKind(cells_[static_cast<std::size_t>(y * w_ + x)]);
+    };
+    for (int y = 0; y < h_; ++y) {
+        for (int x = 0; x < w_; ++x) {
+            TrackCell& k = cells_[static_cast<std::size_t>(y * w_ + x)];
+            if (k == TrackCell::Ground &&
+                (open(x - 1, y) || open(x + 1, y) || open(x, y - 1) || open(x, y + 1))) {
+                k = TrackCell::Edge;
+            }
+        }
+    }
+
+    // The car, always on top.
+    float cc, cr;
+    toCell(p.x, p.z, cc, cr);
+    carX_ = std::clamp(static_cast<int>(std::floor(cc)), 0, w_ - 1);
+    carY_ = std::clamp(static_cast<int>(std::floor(cr)), 0, h_ - 1);
+    cells_[static_cast<std::size_t>(carY_ * w_ + carX_)] = TrackCell::Car;
+
+    // Paint, with the world's grid marks on open ground and track.
+    const float upr = 2.0f * unitsPerColumn_;
+    for (int y = 0; y < h_; ++y) {
+        const float wz =
+            origin_.y - (static_cast<float>(y) + 0.5f - static_cast<float>(h_) * 0.5f) * upr;
+        const float mz = std::fabs(std::remainder(wz, kMarkSpacing));
+        for (int x = 0; x < w_; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * w_ + x);
+            TrackCell k = cells_[i];
+            bool mark = false;
+            if (k == TrackCell::Empty || k == TrackCell::Ground) {
+                const float wx =
+                    origin_.x - (static_cast<float>(x) + 0.5f - static_cast<float>(w_) * 0.5f) *
+                                    unitsPerColumn_;
+                const float mxd = std::fabs(std::remainder(wx, kMarkSpacing));
+                mark = mz < upr * 0.5f && mxd < unitsPerColumn_ * 0.5f;
+                if (mark && k == TrackCell::Empty) k = TrackCell::Marker;
+            }
+            Style s = styleOf(k, x, y, mark);
+            if (tint_[i] != kDefaultColor && k != TrackCell::Car) s.fg = tint_[i];
+            char32_t ch = glyphOf(k, mark);
+            if (k == TrackCell::Car) ch = headingGlyph(f);
+            if (k == TrackCell::Edge) {
+                const bool side = open(x - 1, y) || open(x + 1, y);
+                ch = side ? U'|' : U'-';
+            }
+            grid.put(x0 + x, y0 + y, ch, s);
+        }
+    }
+
+    // Name the start and finish lines where they are wide enough to hold the word.
+    for (int y = 0; y < h_; ++y) {
+        int x = 0;
+        while (x < w_) {
+            const TrackCell k = cells_[static_cast<std::size_t>(y * w_ + x)];
+            if (k != TrackCell::Finish && k != TrackCell::CountdownStart) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < w_ && cells_[static_cast<std::size_t>(y * w_ + end)] == k) ++end;
+            const std::string_view word = k == TrackCell::Finish ? "FINISH" : "START";
+            const int len = static_cast<int>(word.size());
+            if (end - x >= len + 2) {
+                const int at = x + (end - x - len) / 2;
+                grid.text(x0 + at, y0 + y, word, {color::kBlack, color::kCyan, kBold});
+            }
+            x = end;
+        }
+    }
+}
+
+}  // namespace sd::term
