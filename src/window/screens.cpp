@@ -610,8 +610,25 @@ void Screens::build(Engine& engine, const SceneView& view, int width, int height
             if (o->alive() && !o->parent()) roots_.emplace_back(o.get());
         }
     }
-    for (GameObject* o : engine.liveObjects()) {
-        if (!o->parent() && &o->scene() != engine.activeScene()) roots_.emplace_back(o);
+    // The objects kept across scene loads, looked for again at each scene's first frame (the
+    // engine's list of objects is a fresh vector each time it is asked; such objects are made
+    // when a scene starts).
+    Scene* active = engine.activeScene();
+    const GameObject* anchor =
+        active && !active->objects().empty() ? active->objects().front().get() : nullptr;
+    const bool newScene = active != persistentScene_ || anchor != persistentAnchor_.get();
+    if (newScene || persistentAge_++ < 2) {
+        if (newScene) persistentAge_ = 1;
+        persistentScene_ = active;
+        persistentAnchor_ = const_cast<GameObject*>(anchor);
+        persistentRoots_.clear();
+        for (GameObject* o : engine.liveObjects()) {
+            if (!o->parent() && &o->scene() != engine.activeScene())
+                persistentRoots_.emplace_back(o);
+        }
+    }
+    for (const Ref<GameObject>& r : persistentRoots_) {
+        if (r.get()) roots_.push_back(r);
     }
     const bool adShown = adOnScreen();
     ImGui::GetIO().ConfigFlags &= ~ImGuiConfigFlags_NoMouse;
@@ -735,9 +752,16 @@ void Screens::drawGuiPass(Engine& engine, int width, int height) {
     const GuiRecorder& gui = engine.gui;
     guiOrder_.clear();
     for (std::size_t i = 0; i < gui.size(); ++i) guiOrder_.push_back(i);
-    // A lower depth is drawn over a higher one.
-    std::stable_sort(guiOrder_.begin(), guiOrder_.end(),
-                     [&](std::size_t a, std::size_t b) { return gui[a].depth > gui[b].depth; });
+    // A lower depth is drawn over a higher one; equal depths keep their order. (An insertion
+    // sort of the pass's few commands: std::stable_sort takes a buffer from the heap each time.)
+    for (std::size_t i = 1; i < guiOrder_.size(); ++i) {
+        const std::size_t k = guiOrder_[i];
+        std::size_t j = i;
+        for (; j > 0 && gui[guiOrder_[j - 1]].depth < gui[k].depth; --j) {
+            guiOrder_[j] = guiOrder_[j - 1];
+        }
+        guiOrder_[j] = k;
+    }
     const float sx = static_cast<float>(width) / kGuiWidth;
     const float sy = static_cast<float>(height) / kGuiHeight;
     ImDrawList* dl = ImGui::GetForegroundDrawList();

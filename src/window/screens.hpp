@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -126,6 +127,10 @@ class Screens {
     // The level's screens, sorted by where they show.
     std::vector<Ref<GameObject>> hud_, centre_, controls_;
     std::vector<Ref<GameObject>> roots_;
+    std::vector<Ref<GameObject>> persistentRoots_;
+    const Scene* persistentScene_ = nullptr;
+    Ref<GameObject> persistentAnchor_;
+    std::uint64_t persistentAge_ = 0;
     std::vector<Ref<GameObject>> popups_;
     std::vector<const GameObject*> popupSet_;     // sorted, for the look-up while walking
     std::vector<Ref<GameObject>> hiddenAtStart_;  // the scene's panels hidden at its start

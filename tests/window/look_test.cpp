@@ -14,6 +14,7 @@
 #include "platform/ads.hpp"
 #include "platform/engine.hpp"
 #include "platform/ui.hpp"
+#include "support/allocation_counter.hpp"
 #include "window/front_end.hpp"
 
 namespace sd::window {
@@ -310,6 +311,27 @@ TEST_F(LookTest, ARewardedAdCoversTheGameAndEscapeClosesIt) {
     EXPECT_LT(ad.r + ad.g + ad.b, 60) << "the ad's dark ground covers the sky";
     pressKey(*front_, *engine, SDLK_ESCAPE);
     EXPECT_FALSE(ads->onScreen());
+}
+
+TEST_F(LookTest, SteadyFramesDrawnInTheWindowAllocateNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "allocations are counted without the sanitizers";
+#endif
+    for (const int scene : {kLevelScene, kMenuScene}) {
+        auto engine = game(scene, level(1, 2));
+        setFpsShown(*engine, true);
+        const auto frame = [&] {
+            front_->beforeTick(*engine);
+            engine->tick(kFrame);
+            front_->afterTick(*engine);
+            front_->draw(*engine, static_cast<float>(kFrame));
+        };
+        for (int i = 0; i < 60; ++i) frame();  // the buffers and ImGui's own grow to their size
+        const std::uint64_t allocations = sd::testing::allocationsIn([&] {
+            for (int i = 0; i < 60; ++i) frame();
+        });
+        EXPECT_EQ(allocations, 0u) << "scene " << scene;
+    }
 }
 
 }  // namespace
