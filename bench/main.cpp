@@ -73,6 +73,10 @@ const std::vector<Row>& rows() {
          "headless level run, load to finish line",
          {{"fps", "frames per second", ">=", 100000, "/s"},
           {"frames_per_run", "frames a run", "", 0, ""}}},
+        {"BM_SimulatePlayerMonth/iterations:4",
+         "economy simulator, one worker: players of each built-in policy, 30 days",
+         {{"cpu_ms_per_player_month", "CPU time per player-month", "<=", 10, "ms"},
+          {"players", "players simulated", "", 0, ""}}},
         {"BM_Soak24h/iterations:1/real_time",
          "soak: 24 h of game time, random taps in every scene",
          {{"frames", "frames", "", 0, ""},
@@ -87,6 +91,9 @@ const std::vector<Row>& rows() {
           {"rss_growth_kib", "resident growth, hour 1 to hour 24", "<=", 1024, "KiB"},
           {"error_lines", "error log lines", "", 0, ""},
           {"lost_keys", "keys lost on reopening the profile", "==", 0, ""}}},
+        {"BM_WindowLevelFrame/min_time:3.000",
+         "window: a level frame at 1280x720 on the software rasteriser, drawn and finished",
+         {{"median_ms", "median", "<=", 16.7, "ms"}, {"p99_ms", "99th percentile", "", 0, "ms"}}},
     };
     return table;
 }

@@ -43,7 +43,7 @@ const std::size_t kLogKeep = [] {
 // Opens nothing: a soak run must not start the system's browser, nor keep what it would open.
 class NoBrowser final : public sd::Browser {
   public:
-    void open(std::string_view) override {}
+    std::string open(std::string_view) override { return {}; }
 };
 
 // Bytes the game's objects hold on the heap, whichever allocator serves them (the game runs on

@@ -8,10 +8,17 @@ packages=(
   libicu-dev       # culture-aware dates and times
   libcli11-dev     # the command line
   libglm-dev       # vectors and rotations
+  libbullet-dev    # vehicle physics
   libgtest-dev libgmock-dev googletest  # tests
   libbenchmark-dev # benchmarks
   libncurses-dev   # the terminal game
   libmimalloc-dev  # the game's allocator
+  libsdl2-dev      # the window front end: window, input, game controllers, audio
+  libepoxy-dev     # OpenGL 3.3 core through EGL or GLX
+  libimgui-dev     # Dear ImGui, with its SDL2 and OpenGL3 backends
+  libstb-dev       # stb_image_write: screenshots as PNG
+  libegl1 libegl-mesa0 libgl1-mesa-dri  # EGL and Mesa's software rasteriser: rendering with no display
+  fonts-dejavu-core  # the window's interface font
   tmux             # the end-to-end test of the terminal game
   clang libclang-rt-14-dev  # the fuzz targets (make fuzz): clang's libFuzzer and sanitizers
 )

@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 
+#include "app/profile_text.hpp"
 #include "platform/culture.hpp"
 #include "platform/number_format.hpp"
 #include "platform/sqlite_store.hpp"
@@ -18,6 +19,7 @@
 #include "session/session_script.hpp"
 #include "simulate/simulate.hpp"
 #include "terminal/play.hpp"
+#include "window/play.hpp"
 
 namespace sd::app {
 
@@ -33,6 +35,10 @@ struct Options {
     std::vector<std::string> scripts;
     bool listCommands = false;
     bool textPlay = false;
+    bool windowPlay = false;
+    bool terminalPlay = false;
+    std::string size;
+    window::WindowPlayArgs window;
     std::string ads = "fill";
     std::string key;
     std::string type;
@@ -55,8 +61,9 @@ session::SessionScript readScript(const std::string& path) {
 }
 
 // Opens the profile the options name, telling the player what happened to it. Null on failure
-// (already reported).
-std::unique_ptr<AppProfile> openProfile(const Options& o, std::ostream& err) {
+// (already reported). A command that only reads (`reading`) reads a profile that cannot be opened
+// for writing (a full disk) without writing to it. Save failures are reported on `err`.
+std::unique_ptr<AppProfile> openProfile(const Options& o, std::ostream& err, bool reading = false) {
     std::string path = o.profile.empty() ? defaultProfilePath() : o.profile;
     if (path.empty()) {
         err << "stuntdrive: no profile file: neither XDG_DATA_HOME nor HOME gives a place for "
@@ -65,12 +72,29 @@ std::unique_ptr<AppProfile> openProfile(const Options& o, std::ostream& err) {
     }
     AppProfile::Opened opened = AppProfile::open(path);
     if (!opened.notice.empty()) err << "stuntdrive: " << opened.notice << '\n';
+    if (!opened.profile && reading) {
+        AppProfile::Opened read = AppProfile::openForReading(path);
+        if (read.profile) {
+            constexpr std::string_view kNotOpened = "; the profile was not opened";
+            std::string why = opened.error;
+            if (why.ends_with(kNotOpened)) why.resize(why.size() - kNotOpened.size());
+            err << "stuntdrive: " << why
+                << "; it was opened for reading only, and nothing in it was changed\n";
+            opened = std::move(read);
+        }
+    }
     if (!opened.profile) {
         err << "stuntdrive: " << opened.error << '\n';
         return nullptr;
     }
+    opened.profile->setErrorSink(
+        [&err](std::string_view message) { err << "stuntdrive: " << message << '\n'; });
     return std::move(opened.profile);
 }
+
+// The exit code of a profile command whose writes did not all reach the file (each failure was
+// reported as it happened).
+constexpr int kNotSaved = 1;
 
 int listCommands(std::ostream& out) {
     for (const session::SessionCommand* c : session::sessionCommands()) {
@@ -104,7 +128,7 @@ int runScripts(const Options& o, std::ostream& out, std::ostream& err) {
 int profileShow(AppProfile& profile, std::ostream& out, std::ostream& err) {
     const auto entries = profile.entries();
     if (entries.empty()) err << "stuntdrive: the profile " << profile.path() << " holds no keys\n";
-    for (const auto& [key, value] : entries) out << key << ' ' << describeValue(value) << '\n';
+    for (const auto& [key, value] : entries) out << shownEntry(key, value) << '\n';
     return 0;
 }
 
@@ -123,6 +147,10 @@ int profileGet(AppProfile& profile, const std::string& key, std::ostream& out, s
 }
 
 int profileSet(AppProfile& profile, const Options& o, std::ostream& err) {
+    if (const auto why = unwritableKeyReason(o.key)) {
+        err << "stuntdrive profile set: " << *why << "; nothing was written\n";
+        return kUsageError;
+    }
     if (o.type == "int") {
         const auto n = parseInteger(o.value);
         if (!n || *n < INT32_MIN || *n > INT32_MAX) {
@@ -134,7 +162,7 @@ int profileSet(AppProfile& profile, const Options& o, std::ostream& err) {
     } else {
         profile.store().setString(o.key, o.value);
     }
-    return 0;
+    return profile.store().saveFailures() > 0 ? kNotSaved : 0;
 }
 
 int profileDelete(AppProfile& profile, const std::string& key, std::ostream& err) {
@@ -142,7 +170,7 @@ int profileDelete(AppProfile& profile, const std::string& key, std::ostream& err
         err << "stuntdrive: " << key << " was not in the profile " << profile.path() << '\n';
     }
     profile.store().deleteKey(key);
-    return 0;
+    return profile.store().saveFailures() > 0 ? kNotSaved : 0;
 }
 
 }  // namespace
@@ -161,10 +189,17 @@ int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     });
     app.add_option("--culture", o.culture, "device culture, such as en-US or de-DE");
 
-    CLI::App* play = app.add_subcommand("play", "play in the terminal (the default)");
+    CLI::App* play = app.add_subcommand(
+        "play", "play in a window, or in the terminal without a display (the default)");
     play->add_option("--ads", o.ads, "whether the simulated ad service has ads to show")
         ->check(CLI::IsMember({"fill", "nofill"}));
     play->add_flag("--text", o.textPlay, "a plain text loop instead of the full-screen game");
+    play->add_flag("--window", o.windowPlay, "play in a window (the default where a display is)");
+    play->add_flag("--terminal", o.terminalPlay, "play in this terminal");
+    play->add_option("--size", o.size, "the window's size, WxH (default 1280x720)");
+    play->add_flag("--fullscreen", o.window.fullscreen, "the window fills the screen");
+    play->add_option("--script", o.window.script,
+                     "play a session script in the window (for demonstrations and screenshots)");
     CLI::App* run = app.add_subcommand("run", "run session scripts headless");
     run->add_option("SCRIPT", o.scripts, "session script files");
     run->add_flag("--list-commands", o.listCommands, "list the session commands");
@@ -200,12 +235,36 @@ int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     }
 
     if (run->parsed()) return runScripts(o, out, err);
+    if (o.windowPlay + o.terminalPlay + o.textPlay > 1) {
+        err << "stuntdrive play: choose one of --window, --terminal and --text\n";
+        return kUsageError;
+    }
+    if (!o.size.empty() && !window::parseWindowSize(o.size, o.window.width, o.window.height)) {
+        err << "stuntdrive play: --size takes WIDTHxHEIGHT from 320x320 to 16384x16384, got \""
+            << o.size << "\"\n";
+        return kUsageError;
+    }
+    if (!o.window.script.empty()) {
+        if (o.terminalPlay || o.textPlay) {
+            err << "stuntdrive play: --script plays in a window; it cannot go with --terminal or "
+                   "--text\n";
+            return kUsageError;
+        }
+        // As `run` does: a fresh profile in memory unless one is named.
+        std::unique_ptr<AppProfile> scriptProfile;
+        if (!o.profile.empty()) {
+            scriptProfile = openProfile(o, err);
+            if (!scriptProfile) return kUsageError;
+        }
+        return window::playWindowScript(o.window, scriptProfile.get(), o.seed, o.culture, out, err);
+    }
     if (simulate->parsed()) {
         return sim::runSimulateCommand(
             simulateArgs, o.seedGiven ? std::optional(o.seed) : std::nullopt, o.culture, out, err);
     }
 
-    std::unique_ptr<AppProfile> opened = openProfile(o, err);
+    const bool reading = profile->parsed() && (show->parsed() || get->parsed());
+    std::unique_ptr<AppProfile> opened = openProfile(o, err, reading);
     if (!opened) return kUsageError;
     if (profile->parsed()) {
         if (show->parsed()) return profileShow(*opened, out, err);
@@ -216,6 +275,9 @@ int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     // `play` and no subcommand are the same.
     const std::uint64_t seed = o.seedGiven ? o.seed : std::random_device{}();
     if (o.textPlay) return term::playText(*opened, seed, in, out);
+    if (o.windowPlay || (!o.terminalPlay && window::windowAvailable())) {
+        return window::playWindow(*opened, seed, o.culture, o.ads == "fill", o.window, err);
+    }
     return term::playTerminal(*opened, seed, o.culture, o.ads == "fill", err);
 }
 

@@ -15,8 +15,9 @@ namespace sd::app {
 
 // The `stuntdrive` command line: `play` (the default), `run SCRIPT...`, `profile ...`, with the
 // options --profile, --seed and --culture. `args` are the words after the program name. Exit
-// codes: 0 done, 1 a session script failed or a key asked for is missing, 2 a usage error or a
-// profile that could not be opened.
+// codes: 0 done, 1 a session script failed (a save that did not reach the profile fails it too),
+// a key asked for is missing or a write did not reach the profile, 2 a usage error or a profile
+// that could not be opened.
 int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
            std::ostream& err);
 

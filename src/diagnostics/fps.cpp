@@ -1,10 +1,10 @@
 #include "diagnostics/fps.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
 #include "platform/engine.hpp"
+#include "platform/number_format.hpp"
 
 namespace sd {
 
@@ -16,12 +16,10 @@ const ClassInfo& Fps::classInfo() {
 std::string_view Fps::text(float rate, TextBuffer& buffer) {
     static constexpr std::string_view kPrefix = "FPS: ";
     std::memcpy(buffer.data(), kPrefix.data(), kPrefix.size());
-    // The default rounding mode rounds halves to the even neighbour (59.5 and 60.5 both give 60).
-    const float shown = std::nearbyint(rate);
-    char* const first = buffer.data() + kPrefix.size();
-    const auto [end, error] = std::to_chars(first, buffer.data() + buffer.size(), shown);
-    if (error != std::errc()) return kPrefix;  // cannot happen: a float fits in the buffer
-    return {buffer.data(), static_cast<std::size_t>(end - buffer.data())};
+    // Digits at every rate: the shortest float form would show 100000 as "1e+05".
+    const std::size_t digits =
+        writeWholeNumberTo(std::span<char>(buffer).subspan(kPrefix.size()), rate);
+    return {buffer.data(), kPrefix.size() + digits};
 }
 
 void Fps::start() {

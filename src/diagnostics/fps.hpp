@@ -24,9 +24,10 @@ class Fps final : public Component {
     static constexpr int kFontSize = 50;
     static constexpr double kSampleSeconds = 0.1;
 
-    using TextBuffer = std::array<char, 32>;
+    // Room for "FPS: " and the 39 digits and sign of the largest float.
+    using TextBuffer = std::array<char, 48>;
     // "FPS: {0}" with the rate rounded to the nearest whole number, halves to the even neighbour,
-    // in the shortest float form (60, not 60.0). The text lives in `buffer`.
+    // in plain digits at every rate (60, not 60.0; 100000, not 1e+05). The text lives in `buffer`.
     [[nodiscard]] static std::string_view text(float rate, TextBuffer& buffer);
 
   private:

@@ -76,6 +76,16 @@ Sequence runTransition(Engine& engine, TransitionOwner owner, TransitionPlan pla
     engine.log().info("WaitingLoadingTime");
     co_await waitRealSeconds(1.0);
 
+    const int target =
+        plan.target == TransitionPlan::kActiveScene ? engine.activeSceneIndex() : plan.target;
+    if (!engine.hasScene(target)) {
+        engine.log().error("Scene " + std::to_string(target) +
+                           " is not in the build; the transition is called off and the interface "
+                           "comes back");
+        if (owner.showInterface) owner.showInterface();
+        co_return;
+    }
+
     owner.hasExecuted = true;
     engine.log().info("ExecutingGoScene");
     switch (plan.extra) {
@@ -114,8 +124,6 @@ Sequence runTransition(Engine& engine, TransitionOwner owner, TransitionPlan pla
         }
     }
 
-    const int target =
-        plan.target == TransitionPlan::kActiveScene ? engine.activeSceneIndex() : plan.target;
     engine.loadScene(target);
 }
 

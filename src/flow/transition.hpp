@@ -64,9 +64,15 @@ struct TransitionOwner {
     int* contador = nullptr;             // the owner's pacing copy (Level and Fall pacing)
     int freeRoamStatus = 0;              // non-zero in free roam
     std::function<void()> showIntersAd;  // the owner's interstitial request, when pacing is due
+    // Shows the owner's interface and hides its loading screen again, when the target scene is not
+    // in the build and the transition is called off.
+    std::function<void()> showInterface;
 };
 
-// The transition sequence shared by every owner; start it with the owner's `startSequence`.
+// The transition sequence shared by every owner; start it with the owner's `startSequence`. A
+// target scene that is not in the build calls the transition off after its wait, before any of
+// its steps: the owner's interface comes back and `hasExecuted` stays clear, so that the buttons
+// work again.
 [[nodiscard]] Sequence runTransition(Engine& engine, TransitionOwner owner, TransitionPlan plan);
 
 }  // namespace sd

@@ -3,19 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/track_model.hpp"
 #include "level/car_tag.hpp"
+#include "level/reset_collider.hpp"
 #include "platform/engine.hpp"
 #include "platform/game_object.hpp"
 
 namespace sd {
 
 namespace {
-
-// A frame longer than this (a stall) is driven as this long, so the car never jumps through a
-// trigger volume.
-constexpr float kMaxFrame = 0.1f;
-// Ground this close under the wheels counts as touching.
-constexpr float kContact = 0.05f;
 
 float toward(float value, float target, float step) {
     if (value < target) return std::min(value + step, target);
@@ -29,18 +25,10 @@ bool partOf(const GameObject& object, const GameObject& root) {
     return false;
 }
 
-bool usable(const Collider& c) {
-    return c.alive() && c.enabled && c.gameObject().activeInHierarchy();
-}
-
-bool overlapsXZ(const glm::vec3& amin, const glm::vec3& amax, const glm::vec3& bmin,
-                const glm::vec3& bmax) {
-    return amin.x <= bmax.x && bmin.x <= amax.x && amin.z <= bmax.z && bmin.z <= amax.z;
-}
-
-bool overlaps3(const glm::vec3& amin, const glm::vec3& amax, const glm::vec3& bmin,
-               const glm::vec3& bmax) {
-    return overlapsXZ(amin, amax, bmin, bmax) && amin.y <= bmax.y && bmin.y <= amax.y;
+// The pull of an engine at `speed` out of `top`: full from standstill, none at the top.
+float pull(float speed, float top) {
+    const float r = std::clamp(speed / top, 0.0f, 1.0f);
+    return 1.0f - r * r;
 }
 
 }  // namespace
@@ -57,20 +45,51 @@ const ClassInfo& CarDriver::classInfo() {
 }
 
 Collider* CarDriver::body() const {
-    if (Collider* b = body_.get()) return b;
-    return nullptr;
+    return body_.get();
 }
 
 float CarDriver::speed() const {
-    const glm::vec3 f = gameObject().transform().forward();
-    const glm::vec2 flat(f.x, f.z);
-    const float len = glm::length(flat);
-    if (!(len > 1e-6f)) return 0.0f;
-    return (velocity_.x * flat.x + velocity_.z * flat.y) / len;
+    const Vehicle* v = vehicle_.get();
+    return v ? v->forwardSpeed() : 0.0f;
+}
+
+glm::vec3 CarDriver::velocity() const {
+    const Vehicle* v = vehicle_.get();
+    return v ? v->velocity() : glm::vec3(0.0f);
+}
+
+bool CarDriver::grounded() const {
+    const Vehicle* v = vehicle_.get();
+    return !v || v->wheelsOnGround() > 0;
+}
+
+float CarDriver::wheelAngle() const {
+    const float ratio = std::abs(speed()) / handling.steerFalloff;
+    return handling.steerAngle * wheel_ / (1.0f + ratio * ratio);
+}
+
+void CarDriver::awake() {
+    GameObject& self = gameObject();
+    Vehicle* v = self.getComponent<Vehicle>();
+    if (!v) v = &self.addComponent<Vehicle>();
+    vehicle_ = v;
 }
 
 void CarDriver::start() {
     GameObject& self = gameObject();
+    if (Vehicle* v = vehicle_.get()) {
+        VehicleTuning& k = v->tuning;
+        k.mass = handling.mass;
+        k.frontGrip = handling.frontGrip;
+        k.rearGrip = handling.rearGrip;
+        k.suspensionStiffness = handling.stiffness;
+        k.dampingRelaxation = handling.damping;
+        k.dampingCompression = handling.damping * 0.75f;
+        k.suspensionTravel = handling.travel;
+        k.rollInfluence = handling.rollInfluence;
+        k.drive = handling.drive;
+        k.maxSuspensionForce = handling.mass * 40.0f;
+    }
     // The tagged collider: on the car object itself, else on the first descendant that has one.
     if (Collider* own = self.getComponent<Collider>(); own && !own->isTrigger) {
         body_ = own;
@@ -84,155 +103,96 @@ void CarDriver::start() {
         }
     }
     engine().log().error("CarDriver on \"" + self.name() +
-                         "\" finds no car collider on its car; the car drives without touching "
-                         "the ground or obstacles");
+                         "\" finds no car collider on its car; no trigger volume sees it");
 }
 
 void CarDriver::update() {
-    float dt = engine().time.deltaTime;
-    if (!(dt > 0.0f)) return;
-    dt = std::min(dt, kMaxFrame);
+    const float dt = engine().time.deltaTime;
+    Vehicle* v = vehicle_.get();
+    if (!(dt > 0.0f) || !v) return;
 
-    Transform& t = gameObject().transform();
-    glm::vec3 forward = t.forward();
-    forward.y = 0.0f;
-    if (!(glm::length(forward) > 1e-6f)) forward = glm::vec3(0.0f, 0.0f, 1.0f);
-    forward = glm::normalize(forward);
-
-    float bottom = t.position().y;
-    if (const Collider* b = body()) {
-        glm::vec3 mn, mx;
-        colliderBounds(*b, mn, mx);
-        bottom = mn.y;
-    }
-    float groundTop = 0.0f;
-    bool anyGround = false;
-    const bool hasGround = groundUnder(bottom, groundTop, anyGround);
-    grounded_ = !anyGround || (hasGround && groundTop >= bottom - kContact);
-
-    if (grounded_) {
-        drive(dt, forward);
-    } else {
-        wheel_ = toward(wheel_, 0.0f, steerRate * dt);
-    }
-
-    move(glm::vec3(velocity_.x * dt, 0.0f, velocity_.z * dt));
-
-    if (anyGround) {
-        if (grounded_) {
-            velocity_.y = 0.0f;
-            move(glm::vec3(0.0f, groundTop - bottom, 0.0f));
-        } else {
-            velocity_.y -= gravity * dt;
-            float dy = velocity_.y * dt;
-            // Landing: the fall stops on the ground it reaches in this frame.
-            if (hasGround && bottom + dy < groundTop) {
-                dy = groundTop - bottom;
-                velocity_.y = 0.0f;
-            }
-            t.setPosition(t.position() + glm::vec3(0.0f, dy, 0.0f));
-        }
-    }
-
-    const float yaw = std::atan2(forward.x, forward.z);
-    t.setRotation(glm::angleAxis(yaw, glm::vec3(0.0f, 1.0f, 0.0f)));
-}
-
-void CarDriver::drive(float dt, glm::vec3& forward) {
-    const glm::vec3 side(forward.z, 0.0f, -forward.x);
-    float vf = glm::dot(velocity_, forward);
-    float vl = glm::dot(velocity_, side);
-
+    if (autopilot) pilot();
+    const float vf = v->forwardSpeed();
     const float t = std::clamp(throttle, -1.0f, 1.0f);
+    const float held = std::clamp(brake, 0.0f, 1.0f);
+    float force = 0.0f;
+    float braking = held * handling.brake;
     if (t > 0.0f) {
-        vf = vf < 0.0f ? toward(vf, 0.0f, braking * t * dt)
-                       : std::min(vf + acceleration * t * dt, maxSpeed);
-    } else if (t < 0.0f) {
-        vf = vf > 0.1f ? toward(vf, 0.0f, braking * -t * dt)
-                       : std::max(vf + acceleration * 0.6f * t * dt, -maxReverseSpeed);
-    }
-    if (brake) vf = toward(vf, 0.0f, braking * dt);
-    vf = toward(vf, 0.0f, (rollingDrag + airDrag * vf * vf) * dt);
-    vl *= std::exp(-grip * dt);
-
-    // The wheel follows the control; full lock narrows with speed, and a car that does not roll
-    // does not turn.
-    wheel_ = toward(wheel_, std::clamp(steer, -1.0f, 1.0f), steerRate * dt);
-    const float ratio = std::abs(vf) / steerFalloffSpeed;
-    const float angle = maxSteerAngle * wheel_ / (1.0f + ratio * ratio);
-    const float yawRate = vf * std::tan(angle) / wheelbase;
-    // Steering right turns the heading clockwise seen from above (+y): the yaw about +y falls.
-    const float yaw = std::atan2(forward.x, forward.z) - yawRate * dt;
-
-    // The velocity keeps the old heading: the turn shows as a slide that the grip takes away.
-    velocity_ = forward * vf + side * vl + glm::vec3(0.0f, velocity_.y, 0.0f);
-    forward = glm::vec3(std::sin(yaw), 0.0f, std::cos(yaw));
-}
-
-void CarDriver::move(const glm::vec3& delta) {
-    Transform& t = gameObject().transform();
-    const glm::vec3 from = t.position();
-    glm::vec3 oldMin(0.0f), oldMax(0.0f);
-    if (const Collider* b = body()) colliderBounds(*b, oldMin, oldMax);
-    t.setPosition(from + delta);
-    if (!blocked(oldMin, oldMax)) return;
-    // Slide along the obstacle: keep the part of the move that stays clear.
-    const glm::vec3 parts[2] = {{delta.x, delta.y, 0.0f}, {0.0f, delta.y, delta.z}};
-    for (const glm::vec3& part : parts) {
-        t.setPosition(from + part);
-        if (!blocked(oldMin, oldMax)) {
-            if (part.x == 0.0f) velocity_.x = 0.0f;
-            if (part.z == 0.0f) velocity_.z = 0.0f;
-            return;
+        if (vf < -0.5f) {
+            braking = std::max(braking, handling.brake * t);
+        } else {
+            force = handling.power * t * pull(vf, handling.topSpeed);
         }
+    } else if (t < 0.0f) {
+        // Back on the throttle: a brake while the car rolls forward, then reverse.
+        if (vf > 0.5f) {
+            braking = std::max(braking, handling.brake * -t);
+        } else {
+            force = handling.power * 0.6f * t * pull(-vf, handling.reverseSpeed);
+        }
+    } else {
+        braking = std::max(braking, handling.mass * 0.8f);  // a rolling car slows
     }
-    t.setPosition(from);
-    velocity_.x = 0.0f;
-    velocity_.z = 0.0f;
-}
+    if (held > 0.0f) force *= 1.0f - held;
+    v->engineForce = force;
+    v->brakeForce = braking;
+    v->handbrake = handbrake;
 
-template <class Visit>
-bool CarDriver::anyOtherSolid(Visit visit) const {
-    const Collider* b = body();
-    for (const Physics::Body& solid : engine().physics.solidBodies()) {
-        const Collider* c = solid.collider;
-        if (c == b || c->isTrigger || !usable(*c) || partOf(c->gameObject(), gameObject()))
-            continue;
-        glm::vec3 omn, omx;
-        colliderBounds(*c, omn, omx);
-        if (visit(omn, omx)) return true;
+    // The wheel follows the control; full lock narrows with speed.
+    wheel_ = toward(wheel_, std::clamp(steer, -1.0f, 1.0f), handling.steerRate * dt);
+    v->steering = wheelAngle();
+
+    // On its roof, or stuck: the level's fall reset.
+    const glm::vec3 up = gameObject().transform().up();
+    roof_ = up.y < 0.3f ? roof_ + dt : 0.0f;
+    const bool pushing = std::abs(t) > 0.5f && std::abs(vf) < 0.5f;
+    stuck_ = pushing && v->simulated() ? stuck_ + dt : 0.0f;
+    if (roof_ >= roofSeconds) {
+        fallReset("is on its roof");
+    } else if (stuck_ >= stuckSeconds) {
+        fallReset("is stuck");
     }
-    return false;
 }
 
-bool CarDriver::blocked(const glm::vec3& oldMin, const glm::vec3& oldMax) const {
-    const Collider* b = body();
-    if (!b) return false;
-    glm::vec3 mn, mx;
-    colliderBounds(*b, mn, mx);
-    return anyOtherSolid([&](const glm::vec3& omn, const glm::vec3& omx) {
-        if (omx.y <= mn.y + stepHeight) return false;  // ground or a kerb: driven over
-        // An obstacle the car already touched does not hold it: it can always back out.
-        return overlaps3(mn, mx, omn, omx) && !overlaps3(oldMin, oldMax, omn, omx);
-    });
+void CarDriver::pilot() {
+    if (!track_) {
+        for (Component* c : engine().componentsOf(TrackModel::classInfo())) {
+            if (c->alive() && c->gameObject().activeInHierarchy()) {
+                track_ = static_cast<TrackModel*>(c)->shape;
+                pilot_.reset();
+                break;
+            }
+        }
+        if (!track_) return;
+    }
+    const Vehicle* v = vehicle_.get();
+    const Transform& t = gameObject().transform();
+    const float ratio = std::abs(v->forwardSpeed()) / handling.steerFalloff;
+    const Autopilot::Car car{t.position(),
+                             t.rotation(),
+                             v->forwardSpeed(),
+                             v->wheelsOnGround() > 0,
+                             handling.steerAngle / (1.0f + ratio * ratio),
+                             handling.topSpeed};
+    const DriveControls c = pilot_.drive(track_->line, car);
+    throttle = c.throttle;
+    steer = c.steer;
+    brake = c.brake;
+    handbrake = c.handbrake;
 }
 
-bool CarDriver::groundUnder(float bottom, float& top, bool& anyGround) const {
-    const Collider* b = body();
-    anyGround = false;
-    if (!b) return false;
-    glm::vec3 mn, mx;
-    colliderBounds(*b, mn, mx);
-    bool found = false;
-    anyOtherSolid([&](const glm::vec3& omn, const glm::vec3& omx) {
-        anyGround = true;
-        if (omx.y > bottom + stepHeight) return false;  // an obstacle, not ground
-        if (!overlapsXZ(mn, mx, omn, omx)) return false;
-        if (!found || omx.y > top) top = omx.y;
-        found = true;
-        return false;
-    });
-    return found;
+void CarDriver::fallReset(const char* why) {
+    if (resetAsked_) return;
+    Collider* car = body();
+    for (Component* c : engine().componentsOf(ResetCollider::classInfo())) {
+        if (!c->alive() || !c->gameObject().activeInHierarchy()) continue;
+        Collider* volume = c->gameObject().getComponent<Collider>();
+        if (!volume || !car) continue;
+        resetAsked_ = true;
+        engine().log().info(std::string("The car ") + why + ": the level starts again");
+        engine().physics.queueEntry(*volume, *car);
+        return;
+    }
 }
 
 }  // namespace sd

@@ -1,73 +1,88 @@
 #pragma once
 
+#include <memory>
+
 #include <glm/glm.hpp>
 
+#include "game/autopilot.hpp"
+#include "game/track.hpp"
 #include "platform/component.hpp"
 #include "platform/physics.hpp"
+#include "platform/vehicle.hpp"
 
 namespace sd {
 
-// The player's car as a driven vehicle: throttle, brake and steering move the car object's
-// transform with speed, inertia and a steering response that depends on speed, on the level's
-// ground (non-trigger colliders under the car), blocked by raised obstacles (non-trigger colliders
-// taller than a kerb) and falling where there is no ground, so that leaving the track carries the
-// car into the reset volumes beside and below it. A level without any non-trigger collider besides
-// the car's is driven flat, at the car's height.
+// How a car drives: the figures its car type and model give it (see car_handling.hpp).
+struct CarHandling {
+    float mass = 1200.0f;       // kg
+    float power = 9000.0f;      // the engine's pull at standstill, N
+    float topSpeed = 34.0f;     // m/s forward
+    float reverseSpeed = 9.0f;  // m/s backward
+    float brake = 16000.0f;     // N at full brake
+    float frontGrip = 2.2f;     // tyre friction, front and rear
+    float rearGrip = 2.2f;
+    float stiffness = 32.0f;     // suspension, per unit of mass
+    float damping = 3.0f;        // suspension, on the way back out
+    float travel = 0.3f;         // suspension travel, m
+    float steerAngle = 0.55f;    // full lock standing still, radians
+    float steerFalloff = 14.0f;  // at this speed full lock is halved
+    float steerRate = 4.0f;      // how fast the wheel follows the control, per second
+    float rollInfluence = 0.04f;
+    VehicleTuning::Drive drive = VehicleTuning::Drive::Rear;
+};
+
+// The player's car as a driven vehicle: the controls a front end, a script or the autopilot set
+// (throttle, brake and reverse, steering that eases with speed, handbrake) become the engine force,
+// brakes and wheel angle of the car object's Vehicle, which the physics step moves. A car on its
+// roof, or stuck with the throttle held, for a few seconds gets the level's fall reset.
 //
 // Lives on the car object whose collider (or a descendant's) carries the tag "CarCollider". It
 // moves in game time only: a paused or finished level (time scale 0) keeps the car still.
 class CarDriver final : public Component {
     SD_COMPONENT(CarDriver)
   public:
-    // The driver's controls, set by the front end each frame: throttle from -1 (reverse) to 1,
-    // steering from -1 (left) to 1 (right), the brake held or not.
+    // The driver's controls: throttle from -1 (reverse; a brake while rolling forward) to 1,
+    // steering from -1 (left) to 1 (right), the brake from 0 to 1, the handbrake held or not.
     float throttle = 0.0f;
     float steer = 0.0f;
-    bool brake = false;
+    float brake = 0.0f;
+    bool handbrake = false;
+    // The autopilot drives the shown track's centre line, setting the controls above itself each
+    // frame.
+    bool autopilot = false;
 
-    // Tuning, in metres, seconds and radians.
-    float maxSpeed = 38.0f;        // top speed forward
-    float maxReverseSpeed = 8.0f;  // top speed backward
-    float acceleration = 12.0f;    // full throttle
-    float braking = 30.0f;         // the brake, or reverse throttle while rolling forward
-    float rollingDrag = 1.5f;      // the slowing of a car left to roll
-    float airDrag = 0.004f;        // per metre per second of speed, on top of rolling drag
-    float wheelbase = 2.6f;        // the turning circle: speed over wheelbase gives the turn rate
-    float maxSteerAngle = 0.6f;    // the wheels' angle at full lock, standing still
-    float steerFalloffSpeed = 10.0f;  // at this speed full lock is halved; twice it, a fifth
-    float steerRate = 5.0f;           // how fast the wheel follows the control, per second
-    float grip = 8.0f;                // how fast sideways sliding dies away, per second
-    float gravity = 20.0f;
-    float stepHeight = 0.6f;  // ground up to this far above the wheels is driven onto
+    CarHandling handling;
+    // Seconds on the roof, or stuck with the throttle held, before the fall reset.
+    float roofSeconds = 2.5f;
+    float stuckSeconds = 4.0f;
 
     // Forward speed in metres per second (negative in reverse).
     [[nodiscard]] float speed() const;
-    [[nodiscard]] const glm::vec3& velocity() const { return velocity_; }
-    // Whether the car stood on ground in the last frame (always true on a level without ground).
-    [[nodiscard]] bool grounded() const { return grounded_; }
+    [[nodiscard]] glm::vec3 velocity() const;
+    // Whether a wheel touched the ground in the last step (true before the car first moves).
+    [[nodiscard]] bool grounded() const;
     // The collider that carries the car's tag: its own, else the first descendant's. Null when the
     // car has none.
     [[nodiscard]] Collider* body() const;
+    [[nodiscard]] Vehicle* vehicle() const { return vehicle_.get(); }
+    // The front wheels' angle now, radians, positive right.
+    [[nodiscard]] float wheelAngle() const;
 
   private:
+    void awake();
     void start();
     void update();
-
-    void drive(float dt, glm::vec3& forward);
-    void move(const glm::vec3& delta);
-    [[nodiscard]] bool blocked(const glm::vec3& oldMin, const glm::vec3& oldMax) const;
-    // The highest ground top under the car's footprint within reach of its wheels, and whether
-    // the level has any solid collider at all.
-    bool groundUnder(float bottom, float& top, bool& anyGround) const;
-    // Calls `visit(min, max)` with the box of every usable solid collider outside the car, until
-    // it returns true; true when one did.
-    template <class Visit>
-    bool anyOtherSolid(Visit visit) const;
+    void fallReset(const char* why);
+    void pilot();
 
     Ref<Collider> body_;
-    glm::vec3 velocity_{0.0f};
+    Ref<Vehicle> vehicle_;
     float wheel_ = 0.0f;  // the steering wheel's position, following `steer`
-    bool grounded_ = true;
+    float roof_ = 0.0f;   // seconds upside down
+    float stuck_ = 0.0f;  // seconds stuck with the throttle held
+    bool resetAsked_ = false;
+    std::shared_ptr<const track::Shape> track_;
+    Autopilot pilot_;
 };
 
 // A collider's box in world space, as the physics step tests it (axis-aligned; scaled by every

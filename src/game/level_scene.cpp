@@ -3,13 +3,17 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "diagnostics/fps.hpp"
 #include "game/car_driver.hpp"
+#include "game/car_handling.hpp"
 #include "game/content.hpp"
 #include "game/level_content.hpp"
 #include "game/panel_switch.hpp"
 #include "game/scenes.hpp"
+#include "game/track.hpp"
+#include "game/track_model.hpp"
 #include "level/active_wall.hpp"
 #include "level/car_tag.hpp"
 #include "level/coin.hpp"
@@ -21,6 +25,7 @@
 #include "level/timer_trigger.hpp"
 #include "platform/engine.hpp"
 #include "platform/physics.hpp"
+#include "platform/vehicle.hpp"
 #include "rewards/mission_checker.hpp"
 #include "rig/rig_models.hpp"
 
@@ -64,15 +69,6 @@ GameObject& volume(Scene& scene, std::string name, GameObject* parent, glm::vec3
     collider.isTrigger = true;
     collider.size = size;
     return object;
-}
-
-// The solid road of a track, `width` across, its top at the car's start height: the car drives on
-// it and falls off its edges into the reset volumes.
-void buildGround(Scene& scene, GameObject& track, float width) {
-    GameObject& road = node(scene, "Road", &track);
-    road.transform().localPosition = {0.0f, -1.0f, lc::kTrackLength * 0.5f};
-    Collider& solid = road.addComponent<Collider>();
-    solid.size = {width, 2.0f, lc::kTrackLength + 20.0f};
 }
 
 // The buttons every result panel offers: a key for an advertisement (with the image that replaces
@@ -183,10 +179,8 @@ LevelUi buildInterface(Scene& scene, GameController& gc) {
     return ui;
 }
 
-// A coin run: its countdown start volumes, coins and out-of-bounds volume on the track under
-// `track`, and its manager on `managerObject`.
-void buildCoinRun(Scene& scene, GameObject& track, GameObject& managerObject,
-                  const lc::CoinRun& run, const LevelUi& ui) {
+// A coin run's manager on `managerObject`, bound to the level's interface.
+CoinManager& coinManager(GameObject& managerObject, const lc::CoinRun& run, const LevelUi& ui) {
     managerObject.addComponent<AudioSource>();
     CoinManager& manager = managerObject.addComponent<CoinManager>();
     manager.gameOverCanvas = ui.gameOverPanel;
@@ -203,80 +197,94 @@ void buildCoinRun(Scene& scene, GameObject& track, GameObject& managerObject,
     manager.seg = run.seg;
     manager.totalCoins = run.totalCoins;
     manager.EarningMoney = run.perCoin;
-
-    for (int i = 0; i < run.startVolumes; ++i) {
-        // Side by side across the track, a little ahead of the start.
-        const float x = (static_cast<float>(i) - (run.startVolumes - 1) * 0.5f) * lc::kTrackWidth;
-        GameObject& start =
-            volume(scene, "CountdownStart", &track, {x, 0.0f, 15.0f}, {lc::kTrackWidth, 8, 2});
-        start.addComponent<TimerTrigger>();
-        manager.timerTriggers.emplace_back(bind(start, "CoinManager", "timerTriggers", i));
-    }
-    for (int i = 0; i < run.coins; ++i) {
-        const float z = 30.0f + static_cast<float>(i) * (lc::kTrackLength - 60.0f) /
-                                    static_cast<float>(run.coins);
-        const float x = static_cast<float>(i % 3 - 1) * 4.0f;
-        GameObject& coin = volume(scene, "Coin", &track, {x, 1.0f, z}, {1, 1, 1});
-        coin.addComponent<MeshRenderer>();
-        coin.addComponent<Coin>();
-    }
-    volume(scene, "OutOfBounds", &track, {0.0f, -12.0f, lc::kTrackLength * 0.5f},
-           {lc::kTrackWidth * 6, 2, lc::kTrackLength * 2})
-        .addComponent<CoinResetCollider>();
+    return manager;
 }
 
-// Volumes just beside and far below a track `width` across that reload the level when the car
-// leaves it.
-void buildResetVolumes(Scene& scene, GameObject& track, const LevelUi& ui, float width) {
-    const float half = lc::kTrackLength * 0.5f;
-    const float side = width * 0.5f + 2.0f;
-    const glm::vec3 places[] = {{-side, -4.0f, half}, {side, -4.0f, half}, {0.0f, -30.0f, half}};
-    const glm::vec3 sizes[] = {{2, 20, lc::kTrackLength + 40},
-                               {2, 20, lc::kTrackLength + 40},
-                               {lc::kTrackWidth * 8, 2, lc::kTrackLength * 3}};
-    const char* names[] = {"FallLeft", "FallRight", "FallBelow"};
-    for (int i = 0; i < 3; ++i) {
-        ResetCollider& reset =
-            volume(scene, names[i], &track, places[i], sizes[i]).addComponent<ResetCollider>();
-        reset.canvas = ui.canvas;
-        reset.loadingScreen = ui.loadingScreen;
+// A track under `root`, as its table's builder shapes it: the surfaces (solid, and kept for the
+// front ends to draw), the raised walls and every trigger volume. `run` is the coin run's manager
+// when the track has one; `level` its finish line's level, null for a free-roam map.
+void buildShape(GameObject& root, const track::Table& table, const lc::Level* level,
+                const lc::CoinRun* runTable, CoinManager* run, const LevelUi& ui) {
+    Scene& scene = root.scene();
+    node(scene, "Start", &root);
+    track::Extras extras;
+    if (runTable && run) {
+        extras.coins = runTable->coins;
+        extras.countdownStarts = runTable->startVolumes;
     }
+    extras.finish = level != nullptr;
+    std::shared_ptr<const track::Shape> shape = track::shapeOf(table, extras);
+
+    GameObject& surface = node(scene, "Track", &root);
+    MeshCollider& ground = surface.addComponent<MeshCollider>();
+    ground.vertices = {shape, &shape->mesh.vertices};
+    ground.indices = {shape, &shape->mesh.indices};
+
+    std::vector<Ref<GameObject>> walls;
+    walls.reserve(shape->walls.size());
+    for (const track::RaisedWall& w : shape->walls) {
+        GameObject& wall = bind(node(scene, "Wall", &root), "ActiveWall", "Wall");
+        wall.transform().localPosition = w.base;
+        wall.transform().localRotation = w.rotation;
+        wall.transform().localScale = {1.0f, w.startScale, 1.0f};
+        Collider& solid = wall.addComponent<Collider>();
+        solid.size = w.size;
+        solid.center = {0.0f, w.size.y * 0.5f, 0.0f};
+        walls.emplace_back(wall);
+    }
+
+    int starts = 0;
+    for (const track::Volume& v : shape->volumes) {
+        GameObject& object = volume(scene, std::string(v.name), &root, v.center, v.size);
+        switch (v.kind) {
+            case track::VolumeKind::CountdownStart:
+                object.addComponent<TimerTrigger>();
+                run->timerTriggers.emplace_back(
+                    bind(object, "CoinManager", "timerTriggers", starts++));
+                break;
+            case track::VolumeKind::Coin:
+                object.addComponent<MeshRenderer>();
+                object.addComponent<Coin>();
+                break;
+            case track::VolumeKind::Finish: {
+                FinishCollider& finish = object.addComponent<FinishCollider>();
+                finish.finishCanvas = ui.finishPanel;
+                finish.controlsCanvas = ui.controls;
+                finish.EarningMoney = level->prize;
+                finish.changeText200 = level->prize == 200;
+                finish.changeText500 = level->prize == 500;
+                finish.text100 = ui.text100;
+                finish.text200 = ui.text200;
+                finish.text500 = ui.text500;
+                break;
+            }
+            case track::VolumeKind::WallTrigger: {
+                bind(object, "ActiveWall", "Trigger");
+                ActiveWall& active = object.addComponent<ActiveWall>();
+                active.Wall = walls.at(static_cast<std::size_t>(v.wall));
+                active.Trigger = object;
+                active.distance = 3.0f;
+                break;
+            }
+            case track::VolumeKind::FallReset: {
+                ResetCollider& reset = object.addComponent<ResetCollider>();
+                reset.canvas = ui.canvas;
+                reset.loadingScreen = ui.loadingScreen;
+                break;
+            }
+            case track::VolumeKind::OutOfBounds:
+                object.addComponent<CoinResetCollider>();
+                break;
+        }
+    }
+    root.addComponent<TrackModel>().shape = std::move(shape);
 }
 
 // A level's track under its root: start, road, reset volumes, raised walls, coin run and finish.
 void buildTrack(GameObject& root, const lc::Level& level, const LevelUi& ui) {
-    Scene& scene = root.scene();
-    node(scene, "Start", &root);
-    buildGround(scene, root, lc::kTrackWidth);
-    buildResetVolumes(scene, root, ui, lc::kTrackWidth);
-
-    for (int w = 0; w < level.walls; ++w) {
-        const float z =
-            lc::kTrackLength * static_cast<float>(w + 1) / static_cast<float>(level.walls + 1);
-        GameObject& wall = bind(node(scene, "Wall", &root), "ActiveWall", "Wall");
-        wall.transform().localPosition = {lc::kTrackWidth * 0.5f, 0.0f, z + 10.0f};
-        GameObject& raise =
-            volume(scene, "WallTrigger", &root, {0.0f, 0.0f, z}, {lc::kTrackWidth, 8, 2});
-        bind(raise, "ActiveWall", "Trigger");
-        ActiveWall& active = raise.addComponent<ActiveWall>();
-        active.Wall = wall;
-        active.Trigger = raise;
-        active.distance = 3.0f;
-    }
-
-    if (level.coinRun) buildCoinRun(scene, root, node(scene, "CoinRun", &root), *level.coinRun, ui);
-
-    FinishCollider& finish =
-        volume(scene, "FinishLine", &root, {0.0f, 0.0f, lc::kTrackLength}, {lc::kTrackWidth, 8, 2})
-            .addComponent<FinishCollider>();
-    finish.finishCanvas = ui.finishPanel;
-    finish.controlsCanvas = ui.controls;
-    finish.EarningMoney = level.prize;
-    finish.changeText200 = level.prize == 200;
-    finish.changeText500 = level.prize == 500;
-    finish.text100 = ui.text100;
-    finish.text200 = ui.text200;
-    finish.text500 = ui.text500;
+    CoinManager* run = nullptr;
+    if (level.coinRun) run = &coinManager(node(root.scene(), "CoinRun", &root), *level.coinRun, ui);
+    buildShape(root, *level.track, &level, level.coinRun, run, ui);
 }
 
 void buildLevel(Scene& scene, const lc::Level& level, int index, GameController& gc,
@@ -307,11 +315,9 @@ void buildFreeRoam(Scene& scene, GameController& gc, const std::shared_ptr<const
         // Built when the controller shows the map, which it does before it shows the manager; a
         // level that is not free roam never builds it.
         root.buildWhenShown([&map, m, ui, run = Ref<GameObject>(manager)](GameObject& shown) {
-            Scene& s = shown.scene();
-            buildGround(s, shown, lc::kFreeRoamWidth);
-            buildResetVolumes(s, shown, *ui, lc::kFreeRoamWidth);
             // Only the first map's run has a manager; the controller activates that one.
-            if (m == 0 && run) buildCoinRun(s, shown, *run, map.run, *ui);
+            CoinManager* manager = m == 0 && run ? &coinManager(*run, map.run, *ui) : nullptr;
+            buildShape(shown, *map.track, nullptr, &map.run, manager, *ui);
         });
     }
 }
@@ -321,7 +327,9 @@ void buildCarBody(GameObject& car, int model) {
     Collider& body = car.addComponent<Collider>();
     body.size = {2.0f, 1.5f, 4.0f};
     body.center = {0.0f, 0.75f, 0.0f};  // wheels on the road
-    car.addComponent<CarDriver>();
+    car.addComponent<Vehicle>();
+    car.addComponent<CarDriver>().handling =
+        car_handling::handlingOf(static_cast<std::size_t>(model));
     switch (lc::carRig(model)) {
         case lc::CarRig::Traction:
             rig::buildTractionRig(car.scene(), car);
@@ -367,6 +375,7 @@ void buildCars(Scene& scene, GameController& gc) {
 
 void buildLevelScene(Scene& scene) {
     Engine& engine = scene.engine();
+    engine.physics.gravity = track::kGravity;
     engine.render.skybox = lc::kSceneSkybox;
     engine.render.reflection = lc::kSceneReflection;
 

@@ -168,6 +168,11 @@ void GameController::hideInterface() {
     loadingScreen->setActive(true);
 }
 
+void GameController::showInterface() {
+    canvas->setActive(true);
+    loadingScreen->setActive(false);
+}
+
 void GameController::restartGame() {
     hideInterface();
     startSequence(Restart());
@@ -199,19 +204,24 @@ void GameController::loadScene(int levelIndex) {
 
 Sequence GameController::Restart() {
     return runTransition(
-        engine(), {hasExecuted, &contador, freeRoamStatus, [this] { ShowIntersAd(); }},
+        engine(),
+        {hasExecuted, &contador, freeRoamStatus, [this] { ShowIntersAd(); },
+         [this] { showInterface(); }},
         {TransitionPlan::kActiveScene, TransitionPlan::Extra::None, TransitionPlan::Pacing::Level});
 }
 
 Sequence GameController::GoMenu2(int MenuScene) {
     return runTransition(
-        engine(), {hasExecuted, &contador, freeRoamStatus, [this] { ShowIntersAd(); }},
+        engine(),
+        {hasExecuted, &contador, freeRoamStatus, [this] { ShowIntersAd(); },
+         [this] { showInterface(); }},
         {MenuScene, TransitionPlan::Extra::ResumeTimeAndAudio, TransitionPlan::Pacing::Level});
 }
 
 Sequence GameController::loadScene2(int levelIndex) {
     return runTransition(engine(),
-                         {hasExecuted, &contador, freeRoamStatus, [this] { ShowIntersAd(); }},
+                         {hasExecuted, &contador, freeRoamStatus, [this] { ShowIntersAd(); },
+                          [this] { showInterface(); }},
                          {levelIndex, TransitionPlan::Extra::None, TransitionPlan::Pacing::Level});
 }
 

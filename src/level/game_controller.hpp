@@ -68,6 +68,8 @@ class GameController final : public Component {
     void setUpCars(int cocheIndex);
     void clearMarkerOf(const Marker& marker);
     void hideInterface();
+    // Undoes hideInterface when a transition is called off.
+    void showInterface();
     [[nodiscard]] Sequence Restart();
     [[nodiscard]] Sequence GoMenu2(int MenuScene);
     [[nodiscard]] Sequence loadScene2(int levelIndex);

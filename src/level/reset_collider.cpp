@@ -32,7 +32,12 @@ void ResetCollider::onTriggerEnter(Collider& other) {
 
 Sequence ResetCollider::Restart() {
     return runTransition(
-        engine(), {hasExecuted, &contador, freeRoamStatus, [this] { ShowIntersAd(); }},
+        engine(),
+        {hasExecuted, &contador, freeRoamStatus, [this] { ShowIntersAd(); },
+         [this] {
+             canvas->setActive(true);
+             loadingScreen->setActive(false);
+         }},
         {TransitionPlan::kActiveScene, TransitionPlan::Extra::None, TransitionPlan::Pacing::Fall});
 }
 

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "menu/menu_manager.hpp"
 #include "menu/scene_refs.hpp"
 #include "platform/engine.hpp"
@@ -6,24 +8,45 @@
 
 namespace sd {
 
-// A purchase trusts its button's interactable flag for the balance (the per-frame refresh keeps it
-// pressable only while the money covers the price). The slot's cards switch at the next menu
-// start; only the select and buy buttons change now.
+// A purchase reads the balance as it spends: two presses before the next frame's refresh of the
+// buy buttons must not both be paid from one balance. A purchase the balance does not cover, or of
+// a car already owned, spends nothing and says so. The slot's cards switch at the next menu start;
+// only the select and buy buttons change now.
 void MenuManager::buyCar(const CatalogueCar& car) {
-    PreferenceStore& prefs = engine().prefs();
+    Engine& e = engine();
+    PreferenceStore& prefs = e.prefs();
+    if (prefs.getInt(car.key) == 1) {
+        e.log().info(std::string(car.buy) + ": car " + std::to_string(car.car) +
+                     " is owned already; nothing is spent");
+        return;
+    }
     const std::int32_t money = prefs.getInt(keys::MoneyAmount);
+    if (!SpendMoney(prefs, car.price)) {
+        e.log().info(std::string(car.buy) + ": the balance " + std::to_string(money) +
+                     " does not cover the price " + std::to_string(car.price) +
+                     "; nothing is bought");
+        return;
+    }
     menu::setInteractable(menu::element(CarButtons, car.slot), true);
-    // Saturating, so that a purchase made around the button (a script) cannot wrap the balance.
-    prefs.setInt(keys::MoneyAmount, saturatingAdd(money, -car.price));
     menu::setActive(menu::element(BuyButtons, car.slot), false);
     prefs.setInt(car.key, 1);
 }
 
 void MenuManager::Buy_FR1() {
-    PreferenceStore& prefs = engine().prefs();
+    Engine& e = engine();
+    PreferenceStore& prefs = e.prefs();
+    if (prefs.getInt(kFreeRoamMapKey) == 1) {
+        e.log().info("Buy_FR1: the free-roam map is owned already; nothing is spent");
+        return;
+    }
     const std::int32_t money = prefs.getInt(keys::MoneyAmount);
+    if (!SpendMoney(prefs, kFreeRoamMapPrice)) {
+        e.log().info("Buy_FR1: the balance " + std::to_string(money) +
+                     " does not cover the price " + std::to_string(kFreeRoamMapPrice) +
+                     "; nothing is bought");
+        return;
+    }
     menu::setInteractable(menu::element(FR_Buttons, 0), true);
-    prefs.setInt(keys::MoneyAmount, saturatingAdd(money, -kFreeRoamMapPrice));
     menu::setActive(menu::element(FR_BuyButtons, 0), false);
     prefs.setInt(kFreeRoamMapKey, 1);
 }

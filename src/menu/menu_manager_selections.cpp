@@ -89,7 +89,16 @@ Sequence MenuManager::loadScene2(int levelIndex) {
     plan.target = levelIndex;
     plan.extra = TransitionPlan::Extra::StartAdMark;
     plan.pacing = TransitionPlan::Pacing::None;
-    return runTransition(engine(), TransitionOwner{hasExecuted, nullptr, 0, {}}, plan);
+    return runTransition(engine(),
+                         TransitionOwner{hasExecuted,
+                                         nullptr,
+                                         0,
+                                         {},
+                                         [this] {
+                                             menu::setActive(mainCanvas.get(), true);
+                                             menu::setActive(loadingScreen.get(), false);
+                                         }},
+                         plan);
 }
 
 // With no service to show the ad, nothing would ever resume the audio this paused: the menu

@@ -201,10 +201,7 @@ void Engine::moveTree(GameObject& root, Scene& to) {
         o.serial_ = ++nextSerial_;
     }
     for (std::size_t i = first; i < to.objects_.size(); ++i) {
-        for (const auto& c : to.objects_[i]->components_) {
-            auto& list = classList(c->info());
-            std::sort(list.begin(), list.end(), sceneOrder());
-        }
+        for (const auto& c : to.objects_[i]->components_) restoreSceneOrder(classList(c->info()));
     }
 }
 
@@ -221,7 +218,7 @@ void Engine::placeContent(GameObject& root, std::size_t first) {
                 objects.begin() + static_cast<std::ptrdiff_t>(first), objects.end());
     // Scene order is serial order: renumber the scene and restore its classes' lists.
     for (const auto& o : objects) o->serial_ = ++nextSerial_;
-    for (ClassList& c : byClass_) std::sort(c.components.begin(), c.components.end(), sceneOrder());
+    for (ClassList& c : byClass_) restoreSceneOrder(c.components);
 }
 
 bool Engine::inSceneOrder(const Component* a, const Component* b) const {
@@ -232,6 +229,14 @@ bool Engine::inSceneOrder(const Component* a, const Component* b) const {
     if (xKept != yKept) return yKept;  // persistent objects come last
     if (x.serial_ != y.serial_) return x.serial_ < y.serial_;
     return a->serial_ < b->serial_;
+}
+
+void Engine::restoreSceneOrder(std::vector<Component*>& list) const {
+    // A move reorders a few objects: most lists it leaves in order, and checking costs less than
+    // sorting them again.
+    if (!std::is_sorted(list.begin(), list.end(), sceneOrder())) {
+        std::sort(list.begin(), list.end(), sceneOrder());
+    }
 }
 
 std::vector<Component*>& Engine::classList(const ClassInfo& info) {
@@ -301,6 +306,8 @@ void Engine::tick(double unscaledSeconds) {
     time.deltaTime = static_cast<float>(scaled);
     time.time += scaled;
     time.realtimeSinceStartup += unscaledSeconds;
+    // An opener that failed is told in the game's log, never on the terminal.
+    if (const std::string failure = browser().poll(); !failure.empty()) log_.error(failure);
 
     if (pendingLoad_ >= 0) {
         const int index = std::exchange(pendingLoad_, -1);
@@ -315,7 +322,7 @@ void Engine::tick(double unscaledSeconds) {
     if (time.timeScale > 0.0f) {
         // By index: a reaction may make the physics forget a collider. A reaction to an earlier
         // entry may also switch a later entry's trigger off: that trigger then hears nothing.
-        const auto& entries = physics.step();
+        const auto& entries = physics.step(time.deltaTime);
         for (std::size_t i = 0; i < entries.size(); ++i) {
             // Named apart, not bound together: a lambda below captures one of them.
             Collider* const trigger = entries[i].first;
@@ -589,7 +596,7 @@ void Engine::openUrl(std::string_view url) {
                    "\": only http and https addresses are opened");
         return;
     }
-    browser().open(url);
+    if (const std::string failure = browser().open(url); !failure.empty()) log_.error(failure);
 }
 
 }  // namespace sd

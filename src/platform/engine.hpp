@@ -150,6 +150,8 @@ class Engine {
     [[nodiscard]] auto sceneOrder() const {
         return [this](const Component* a, const Component* b) { return inSceneOrder(a, b); };
     }
+    // Sorts a class list back into scene order after objects moved in it.
+    void restoreSceneOrder(std::vector<Component*>& list) const;
     template <class F>
     void guarded(Component& component, const char* occasion, F&& body);
 

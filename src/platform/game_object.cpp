@@ -11,7 +11,7 @@
 
 namespace sd {
 
-GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+GameObject::GameObject(Scene& scene, std::string&& name) : scene_(&scene), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 
@@ -97,12 +97,17 @@ void GameObject::addName(std::string name) {
 }
 
 void GameObject::bind(std::string_view cls, std::string_view field, int index) {
-    GivenName given{stemOf(cls, field), index < 0 ? -1 : index, {}};
-    if (!names_.empty() || derivedNames_ || name_.size() >= given.stem->size()) {
+    const std::string* stem = stemOf(cls, field);
+    const std::int32_t at = index < 0 ? -1 : index;
+    if (!names_.empty() || derivedNames_ || name_.size() >= stem->size()) {
         NameText text;
-        if (hasName(text.of(given))) return;
+        if (hasName(text.of({stem, at, {}}))) return;
     }
-    names_.push_back(std::move(given));
+    // Filled in place: a scene binds hundreds of objects, and a binding holds no text of its own.
+    GivenName& given = names_.appendSlot();
+    given.stem = stem;
+    given.index = at;
+    given.text.clear();
 }
 
 bool GameObject::hasName(std::string_view name) const {

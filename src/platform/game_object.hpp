@@ -30,7 +30,11 @@ class SmallList {
     SmallList(const SmallList&) = delete;
     SmallList& operator=(const SmallList&) = delete;
     ~SmallList() {
-        for (T& x : inline_) x = T();  // first to last, as they were added
+        // What owns an object (a component) goes first to last, as they were added; plain values
+        // (names) go with the array, in whatever order.
+        if constexpr (requires(T & x) { x.reset(); }) {
+            for (T& x : inline_) x.reset();
+        }
     }
 
     [[nodiscard]] const T* begin() const { return data(); }
@@ -50,6 +54,17 @@ class SmallList {
         }
         spilled_.push_back(std::move(value));
         ++size_;
+    }
+    // Makes room for one more element and returns it for the caller to fill in: the inline one
+    // as it was left (default, or moved from), a spilled one default-constructed.
+    T& appendSlot() {
+        if (size_ < N && spilled_.empty()) return inline_[size_++];
+        if (spilled_.empty()) {
+            spilled_.reserve(2 * N);
+            for (T& x : inline_) spilled_.push_back(std::move(x));
+        }
+        ++size_;
+        return spilled_.emplace_back();
     }
     // Drops the elements `pred` holds for (freeing what they own) and closes the gaps.
     template <class P>
@@ -78,7 +93,7 @@ using ComponentList = SmallList<std::unique_ptr<Component>, 2>;
 // everything else holds it through a Ref.
 class GameObject final : public Object {
   public:
-    GameObject(Scene& scene, std::string name);
+    GameObject(Scene& scene, std::string&& name);
     ~GameObject() override;
 
     [[nodiscard]] const std::string& name() const { return name_; }

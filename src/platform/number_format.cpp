@@ -143,6 +143,16 @@ void assignDecimal(std::string& out, std::int32_t value) {
     if (out != text) out.assign(text);
 }
 
+std::size_t writeWholeNumberTo(std::span<char> out, double value) {
+    // The default rounding mode rounds halves to the even neighbour (59.5 and 60.5 both give 60).
+    double whole = std::nearbyint(value);
+    if (whole == 0.0) whole = 0.0;  // -0.4 rounds to -0, which shows as 0
+    const auto [end, error] =
+        std::to_chars(out.data(), out.data() + out.size(), whole, std::chars_format::fixed, 0);
+    if (error != std::errc()) return 0;
+    return static_cast<std::size_t>(end - out.data());
+}
+
 namespace {
 
 std::int32_t saturate(double whole) {

@@ -66,6 +66,12 @@ template <std::integral... Ints>
 // string that already holds the number is left untouched.
 void assignDecimal(std::string& out, std::int32_t value);
 
+// The nearest whole number to `value`, halves to the even neighbour, written in plain digits with
+// its sign however large it is ("100000", "-3", never "1e+05"; a zero is "0"), into a caller's
+// buffer without allocating. Not finite: "inf", "-inf" or "nan". Returns the characters written,
+// 0 when the buffer is too small for them.
+[[nodiscard]] std::size_t writeWholeNumberTo(std::span<char> out, double value);
+
 // Floating-point seconds and rates to int32 without undefined conversions: NaN gives 0, values
 // beyond the int32 range give its nearest end.
 // Nearest whole number, a value exactly halfway going to the even neighbour (2.5 gives 2).

@@ -5,6 +5,8 @@
 
 #include "platform/engine.hpp"
 #include "platform/game_object.hpp"
+#include "platform/physics_world.hpp"
+#include "platform/vehicle.hpp"
 
 namespace sd {
 
@@ -73,6 +75,17 @@ bool Collider::overlaps(const Collider& other) const {
     return boxesOverlap(ca, ha, cb, hb);
 }
 
+Physics::Physics() {
+    entries_.reserve(16);
+    overlaps_.reserve(64);
+    nextOverlaps_.reserve(64);
+    bodies_.reserve(16);
+    vehicles_.reserve(4);
+    meshes_.reserve(4);
+}
+
+Physics::~Physics() = default;
+
 void Physics::add(Collider& collider) {
     if (std::find(colliders_.begin(), colliders_.end(), &collider) == colliders_.end()) {
         colliders_.push_back(&collider);
@@ -92,13 +105,15 @@ void Physics::forget(const Collider* collider) {
     std::erase_if(overlaps_, involves);
     std::erase_if(entries_, involves);
     std::erase_if(bodies_, [collider](const Body& b) { return b.collider == collider; });
+    if (world_) world_->forget(collider);
 }
 
 bool Physics::usable(const Collider& c) {
     return c.alive() && c.enabled && c.gameObject().activeInHierarchy();
 }
 
-const std::vector<std::pair<Collider*, Collider*>>& Physics::step() {
+const std::vector<std::pair<Collider*, Collider*>>& Physics::step(float seconds) {
+    stepWorld(seconds);
     entries_.clear();
     nextOverlaps_.clear();
     for (const auto& entry : forced_) {

@@ -5,7 +5,8 @@
 #include <sys/wait.h>
 
 #include <cctype>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 
 extern char** environ;
 
@@ -46,22 +47,51 @@ bool isWebAddress(std::string_view url) {
     return true;
 }
 
-void SystemBrowser::open(std::string_view url) {
+std::string SystemBrowser::open(std::string_view url) {
     std::string address(url);
-    char opener[] = "xdg-open";
-    char* argv[] = {opener, address.data(), nullptr};
+    std::string opener = opener_;
+    char* argv[] = {opener.data(), address.data(), nullptr};
     pid_t pid = 0;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    // The opener must not draw over the terminal game.
+    // The opener must not draw over the terminal game, nor read its keys.
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid, opener, &actions, nullptr, argv, environ) == 0) {
-        waitpid(pid, nullptr, WNOHANG);
-    } else {
-        std::fprintf(stderr, "Could not start xdg-open to open %s\n", address.c_str());
-    }
+    const int err = posix_spawnp(&pid, opener.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
+    if (err != 0) {
+        return "Could not open " + address + ": " + opener_ + " could not be started (" +
+               std::strerror(err) + ")";
+    }
+    running_.push_back({pid, std::move(address)});
+    return {};
+}
+
+std::string SystemBrowser::poll() {
+    std::string failure;
+    for (std::size_t i = 0; i < running_.size();) {
+        int status = 0;
+        const pid_t done = ::waitpid(running_[i].pid, &status, WNOHANG);
+        if (done == 0 || (done < 0 && errno == EINTR)) {
+            ++i;
+            continue;
+        }
+        if (done > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+            failure =
+                "Could not open " + running_[i].url + ": " + opener_ +
+                (WIFEXITED(status) ? " ended with status " + std::to_string(WEXITSTATUS(status))
+                                   : std::string(" was stopped by a signal"));
+        }
+        running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    return failure;
+}
+
+SystemBrowser::~SystemBrowser() {
+    // Openers that have ended are reaped; one still running (a browser that stays in front) is
+    // left to run, and the system reaps it once this game has ended.
+    poll();
 }
 
 }  // namespace sd

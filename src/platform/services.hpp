@@ -59,23 +59,47 @@ class Random {
 };
 
 // Opens web addresses. Only http and https addresses are ever passed on (Engine::openUrl checks).
+// Nothing a browser does is written to the terminal: what went wrong is returned for the engine's
+// log.
 class Browser {
   public:
     virtual ~Browser() = default;
-    virtual void open(std::string_view url) = 0;
+    // Starts opening `url`; returns why it could not be started, or empty text.
+    virtual std::string open(std::string_view url) = 0;
+    // Looks at the openers started earlier, once a frame (the engine calls it): returns why one
+    // that has ended failed, or empty text. Costs nothing while no opener runs.
+    virtual std::string poll() { return {}; }
 };
 
 // A headless browser: it records what would have been opened.
 class RecordingBrowser final : public Browser {
   public:
-    void open(std::string_view url) override { opened.emplace_back(url); }
+    std::string open(std::string_view url) override {
+        opened.emplace_back(url);
+        return {};
+    }
     std::vector<std::string> opened;
 };
 
-// The system's opener (xdg-open), started directly, without a shell.
+// The system's opener (xdg-open, or the program given), started directly, without a shell, with
+// its output sent nowhere. Every opener is reaped once it ends, and one that failed is reported.
 class SystemBrowser final : public Browser {
   public:
-    void open(std::string_view url) override;
+    explicit SystemBrowser(std::string opener = "xdg-open") : opener_(std::move(opener)) {}
+    ~SystemBrowser() override;
+    SystemBrowser(const SystemBrowser&) = delete;
+    SystemBrowser& operator=(const SystemBrowser&) = delete;
+
+    std::string open(std::string_view url) override;
+    std::string poll() override;
+
+  private:
+    struct Opener {
+        int pid;
+        std::string url;
+    };
+    std::string opener_;
+    std::vector<Opener> running_;
 };
 
 // True for an absolute http or https address with no control characters or spaces.

@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <optional>
 
 namespace sd {
 
@@ -105,9 +107,16 @@ bool makeParentFolders(const std::string& path, std::string& error) {
 // The lock lives in its own file so that it keeps guarding the path while a damaged profile is
 // renamed aside and a fresh one is created in its place. A link put in its place is not followed:
 // the lock would land on whatever file it names.
-Fd lockProfile(const std::string& path, std::string& error) {
+Fd lockProfile(const std::string& path, std::string& error, bool reading) {
     const std::string lockPath = path + ".lock";
     Fd fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd && reading && errno != ELOOP) {
+        // A lock file that cannot be made where nothing can be written: the lock on the file
+        // itself still keeps a running game's profile from being read halfway through a write,
+        // and a descriptor that locks nothing stands in for this one.
+        fd = Fd(::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        if (!fd) return Fd(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    }
     if (!fd) {
         error = "could not open the lock file " + lockPath + " of the profile " + path + ": " +
                 (errno == ELOOP ? std::string("it is a symbolic link") : errnoText(errno)) +
@@ -136,10 +145,10 @@ constexpr off_t kIdentityLockByte = off_t{1} << 40;
 
 // Locks the profile file itself for this game; an empty Fd with `error` set when another game
 // holds it or the lock cannot be taken.
-Fd lockIdentity(const std::string& path, std::string& error) {
-    Fd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
-    bool writable = true;
-    if (!fd && (errno == EACCES || errno == EROFS)) {
+Fd lockIdentity(const std::string& path, std::string& error, bool reading) {
+    Fd fd(reading ? -1 : ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+    bool writable = !reading;
+    if (!fd && (reading || errno == EACCES || errno == EROFS)) {
         // A file that cannot be written: a shared lock still keeps out a game that writes it.
         fd = Fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
         writable = false;
@@ -233,13 +242,59 @@ struct Attempt {
     Db db;
     Stmt upsert;
     Stmt remove;
+    // The keys that could still be read from a damaged profile of ours, to be carried into the
+    // fresh one; none for a file that is not a profile of ours.
+    std::optional<StoredValues> salvaged;
 };
 
 Attempt invalid(std::string reason) {
-    return {Verdict::Invalid, std::move(reason), {}, {}, {}, {}};
+    return {Verdict::Invalid, std::move(reason), {}, {}, {}, {}, {}};
 }
 Attempt failed(std::string reason) {
-    return {Verdict::Failed, std::move(reason), {}, {}, {}, {}};
+    return {Verdict::Failed, std::move(reason), {}, {}, {}, {}, {}};
+}
+
+enum class Row { Usable, OutOfRange, NoKind };
+
+// One row of the prefs table as the store keeps it; says what is wrong with a row that is not.
+Row readRow(sqlite3_stmt* stmt, std::string& key, StoredValue& value) {
+    const auto* keyText = static_cast<const char*>(sqlite3_column_blob(stmt, 0));
+    key.assign(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+    const int kind = sqlite3_column_int(stmt, 1);
+    if (kind == kIntKind && sqlite3_column_type(stmt, 2) == SQLITE_INTEGER) {
+        const std::int64_t number = sqlite3_column_int64(stmt, 2);
+        if (number < INT32_MIN || number > INT32_MAX) return Row::OutOfRange;
+        value = static_cast<std::int32_t>(number);
+        return Row::Usable;
+    }
+    if (kind == kTextKind && sqlite3_column_type(stmt, 3) == SQLITE_TEXT) {
+        const auto* text = static_cast<const char*>(sqlite3_column_blob(stmt, 3));
+        value =
+            std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 3)));
+        return Row::Usable;
+    }
+    return Row::NoKind;
+}
+
+// A profile of ours that is damaged: every key that can still be read is kept for the fresh
+// profile, read from the first key on until the damage and from the last key back to it. Rows that
+// hold no value the store knows are left behind.
+Attempt damaged(sqlite3* db, std::string reason) {
+    Attempt result = invalid(std::move(reason));
+    StoredValues keys;
+    std::string key;
+    StoredValue value;
+    for (const char* sql : {"SELECT key, kind, ival, sval FROM prefs ORDER BY key",
+                            "SELECT key, kind, ival, sval FROM prefs ORDER BY key DESC"}) {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) continue;
+        Stmt rows(raw);
+        while (sqlite3_step(rows.get()) == SQLITE_ROW) {
+            if (readRow(rows.get(), key, value) == Row::Usable) keys.emplace(key, value);
+        }
+    }
+    result.salvaged = std::move(keys);
+    return result;
 }
 
 // A damaged or foreign file reads as NOTADB or CORRUPT; anything else (no memory, I/O, a busy
@@ -250,6 +305,14 @@ Attempt readFailure(sqlite3* db, int rc, const std::string& path) {
     if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
         return invalid("it cannot be read as a database: " + text);
     }
+    // Opening for writing needs room beside the file (its shared-memory index) before the first
+    // read: a full disk shows as an I/O error unless the system's error is looked at.
+    const int err = sqlite3_system_errno(db);
+    if (primary == SQLITE_FULL || err == ENOSPC || err == EDQUOT) {
+        return failed("the disk of the profile " + path + " is full (" + text + ")");
+    }
+    if (err == EROFS)
+        return failed("the profile " + path + " is on a read-only disk (" + text + ")");
     return failed("could not read the profile " + path + ": " + text);
 }
 
@@ -261,7 +324,7 @@ Attempt inspectHeader(const std::string& path, bool& missing) {
     if (!fd) {
         if (errno == ENOENT) {
             missing = true;
-            return {Verdict::Usable, {}, {}, {}, {}, {}};
+            return {Verdict::Usable, {}, {}, {}, {}, {}, {}};
         }
         // SQLite names its log after the link's target; moving aside and the owner-only mode
         // would miss it, so the real path must be given.
@@ -275,7 +338,7 @@ Attempt inspectHeader(const std::string& path, bool& missing) {
     if (::fstat(fd.get(), &st) != 0) return failed("could not read the profile " + path);
     if (!S_ISREG(st.st_mode)) return failed("the profile " + path + " is not a regular file");
     // An empty main file may still have its pages in the write-ahead log; SQLite decides.
-    if (st.st_size == 0) return {Verdict::Usable, {}, {}, {}, {}, {}};
+    if (st.st_size == 0) return {Verdict::Usable, {}, {}, {}, {}, {}, {}};
     std::array<unsigned char, 100> header{};
     std::size_t got = 0;
     while (got < header.size()) {
@@ -294,7 +357,7 @@ Attempt inspectHeader(const std::string& path, bool& missing) {
     if (header[18] != 2 || header[19] != 2) {
         return invalid("it is a SQLite database that this game did not write");
     }
-    return {Verdict::Usable, {}, {}, {}, {}, {}};
+    return {Verdict::Usable, {}, {}, {}, {}, {}, {}};
 }
 
 // `path` with its folder given as the folder really is, every symbolic link of it followed; the
@@ -311,6 +374,22 @@ std::string realFolderPath(const std::string& path) {
     std::free(resolved);
     if (out.back() != '/') out += '/';
     return out + name;
+}
+
+// `path` as the path of a file: URI, with every byte but the unreserved ones and '/' escaped.
+std::string uriEscaped(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
 }
 
 bool makeOwnerOnly(const std::string& path) {
@@ -378,13 +457,17 @@ std::string oneLine(const char* report) {
     return text;
 }
 
+// Opens the profile at `path` into `cache`. For `reading`, nothing is written: no file is made,
+// no mode is changed, and the log is read without the shared-memory index beside the file, which
+// needs room on the disk.
 template <typename Cache>
-Attempt tryOpen(const std::string& path, Cache& cache) {
+Attempt tryOpen(const std::string& path, Cache& cache, bool reading) {
     cache.clear();
     bool missing = false;
     if (Attempt header = inspectHeader(path, missing); header.verdict != Verdict::Usable) {
         return header;
     }
+    if (missing && reading) return failed("the profile " + path + " does not exist");
     if (missing) {
         // SQLite gives its -wal and -shm files the mode of the database file.
         Fd created(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
@@ -393,9 +476,9 @@ Attempt tryOpen(const std::string& path, Cache& cache) {
         }
     }
     std::string lockError;
-    Fd identity = lockIdentity(path, lockError);
+    Fd identity = lockIdentity(path, lockError, reading);
     if (!identity) return failed(lockError);
-    if (!makeOwnerOnly(path)) {
+    if (!reading && !makeOwnerOnly(path)) {
         return failed("could not make the profile " + path +
                       " readable by its owner only: " + errnoText(errno));
     }
@@ -408,9 +491,19 @@ Attempt tryOpen(const std::string& path, Cache& cache) {
     if (real.empty()) {
         return failed("could not find the folder of the profile " + path + ": " + errnoText(errno));
     }
+    // Reading where nothing can be written: with no log beside it, the file is all there is and is
+    // read as it stands, without locks or the index beside it (the locks above keep every game of
+    // ours out); with a log, the log is read with its index in memory (exclusive locking, set
+    // before the first read), which needs a descriptor that may lock the file.
+    struct stat logStat {};
+    const bool immutable =
+        reading && (::stat((path + "-wal").c_str(), &logStat) != 0 || logStat.st_size == 0);
+    const std::string name = immutable ? "file:" + uriEscaped(real) + "?immutable=1" : real;
     sqlite3* raw = nullptr;
     const int openRc = sqlite3_open_v2(
-        real.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+        name.c_str(), &raw,
+        (immutable ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE) |
+            SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
         nullptr);
     Db db(raw);
     if (openRc != SQLITE_OK) {
@@ -420,6 +513,10 @@ Attempt tryOpen(const std::string& path, Cache& cache) {
     sqlite3_extended_result_codes(db.get(), 1);
     // Until the file is known to be a profile, closing must not fold its log into it.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (reading && !immutable &&
+        !exec(db.get(), "PRAGMA locking_mode=EXCLUSIVE; PRAGMA query_only=1")) {
+        return failed("could not open the profile " + path + ": " + sqlite3_errmsg(db.get()));
+    }
 
     std::int64_t appId = 0;
     std::int64_t version = 0;
@@ -436,6 +533,7 @@ Attempt tryOpen(const std::string& path, Cache& cache) {
     }
 
     if (appId == 0 && version == 0 && objects == 0) {
+        if (reading) return failed("the profile " + path + " holds nothing yet");
         // A new file, or one whose creation was cut short before its first commit.
         if (!createProfile(db.get())) {
             return failed("could not create the profile " + path + ": " + sqlite3_errmsg(db.get()));
@@ -474,7 +572,7 @@ Attempt tryOpen(const std::string& path, Cache& cache) {
         if (rc != SQLITE_ROW) return readFailure(db.get(), rc, path);
         const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
         if (first == nullptr || std::string_view(first) != "ok") {
-            return invalid("it failed its consistency check: " + oneLine(first));
+            return damaged(db.get(), "it failed its consistency check: " + oneLine(first));
         }
     }
 
@@ -488,30 +586,30 @@ Attempt tryOpen(const std::string& path, Cache& cache) {
     Stmt all = prepare(db.get(), "SELECT key, kind, ival, sval FROM prefs ORDER BY key");
     if (!all) return readFailure(db.get(), sqlite3_errcode(db.get()), path);
     int rc = SQLITE_ROW;
+    std::string key;
+    StoredValue value;
     while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
-        const auto* keyText = static_cast<const char*>(sqlite3_column_blob(all.get(), 0));
-        std::string key(keyText ? keyText : "",
-                        static_cast<std::size_t>(sqlite3_column_bytes(all.get(), 0)));
-        const int kind = sqlite3_column_int(all.get(), 1);
-        if (kind == kIntKind && sqlite3_column_type(all.get(), 2) == SQLITE_INTEGER) {
-            const std::int64_t value = sqlite3_column_int64(all.get(), 2);
-            if (value < INT32_MIN || value > INT32_MAX) {
-                return invalid("its key '" + key + "' holds an integer out of range");
-            }
-            cache.emplace(std::move(key), static_cast<std::int32_t>(value));
-        } else if (kind == kTextKind && sqlite3_column_type(all.get(), 3) == SQLITE_TEXT) {
-            const auto* text = static_cast<const char*>(sqlite3_column_blob(all.get(), 3));
-            cache.emplace(std::move(key),
-                          std::string(text ? text : "", static_cast<std::size_t>(
-                                                            sqlite3_column_bytes(all.get(), 3))));
-        } else {
-            return invalid("its key '" + key + "' holds a value of no known kind");
+        switch (readRow(all.get(), key, value)) {
+            case Row::Usable:
+                cache.emplace(key, std::move(value));
+                break;
+            case Row::OutOfRange:
+                all.reset();
+                return damaged(db.get(), "its key '" + key + "' holds an integer out of range");
+            case Row::NoKind:
+                all.reset();
+                return damaged(db.get(), "its key '" + key + "' holds a value of no known kind");
         }
     }
-    if (rc != SQLITE_DONE) return readFailure(db.get(), rc, path);
+    if (rc != SQLITE_DONE) {
+        Attempt result = readFailure(db.get(), rc, path);
+        all.reset();
+        if (result.verdict == Verdict::Invalid) return damaged(db.get(), std::move(result.reason));
+        return result;
+    }
     all.reset();
 
-    Attempt result{Verdict::Usable, {}, std::move(identity), std::move(db), {}, {}};
+    Attempt result{Verdict::Usable, {}, std::move(identity), std::move(db), {}, {}, {}};
     result.upsert = prepare(result.db.get(),
                             "INSERT INTO prefs(key, kind, ival, sval) VALUES (?1, ?2, ?3, ?4) ON "
                             "CONFLICT(key) DO UPDATE SET kind = excluded.kind, ival = "
@@ -521,6 +619,7 @@ Attempt tryOpen(const std::string& path, Cache& cache) {
         return failed("could not set up the profile " + path + ": " +
                       sqlite3_errmsg(result.db.get()));
     }
+    if (reading) return result;
     sqlite3_db_config(result.db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     // Files left by an earlier run, or by a user's tool, may have been made with a wider mode.
     for (const auto suffix : {"-wal", "-shm"}) {
@@ -531,6 +630,40 @@ Attempt tryOpen(const std::string& path, Cache& cache) {
         }
     }
     return result;
+}
+
+// Writes the keys read from a damaged profile into the fresh one, in one transaction, and into
+// its cache; says for the player's notice how many were kept.
+std::string carryOver(sqlite3* db, sqlite3_stmt* upsert, const StoredValues& keys,
+                      StoredValues& cache) {
+    if (keys.empty()) return ": none of its keys could still be read";
+    const std::string count =
+        keys.size() == 1 ? "the 1 key" : "the " + std::to_string(keys.size()) + " keys";
+    bool ok = exec(db, "BEGIN IMMEDIATE");
+    for (auto it = keys.begin(); ok && it != keys.end(); ++it) {
+        bindText(upsert, 1, it->first);
+        if (const auto* number = std::get_if<std::int32_t>(&it->second)) {
+            sqlite3_bind_int(upsert, 2, kIntKind);
+            sqlite3_bind_int(upsert, 3, *number);
+            sqlite3_bind_null(upsert, 4);
+        } else {
+            sqlite3_bind_int(upsert, 2, kTextKind);
+            sqlite3_bind_null(upsert, 3);
+            bindText(upsert, 4, std::get<std::string>(it->second));
+        }
+        ok = sqlite3_step(upsert) == SQLITE_DONE;
+        sqlite3_reset(upsert);
+        sqlite3_clear_bindings(upsert);
+    }
+    if (ok) ok = exec(db, "COMMIT");
+    if (!ok) {
+        const std::string why = sqlite3_errmsg(db);
+        if (sqlite3_get_autocommit(db) == 0) exec(db, "ROLLBACK");
+        return " empty: " + count + " that could still be read could not be written to it (" + why +
+               ")";
+    }
+    cache = keys;
+    return " with " + count + " that could still be read from it";
 }
 
 }  // namespace
@@ -547,23 +680,37 @@ struct SqliteStore::Handles {
 };
 
 SqliteStore::OpenResult SqliteStore::open(const std::string& path) {
+    return open(path, false);
+}
+
+SqliteStore::OpenResult SqliteStore::openForReading(const std::string& path) {
+    return open(path, true);
+}
+
+SqliteStore::OpenResult SqliteStore::open(const std::string& path, bool reading) {
     OpenResult result;
     if (path.empty()) {
         result.error = "no profile path was given; the profile was not opened";
         return result;
     }
-    if (!makeParentFolders(path, result.error)) return result;
+    if (!reading && !makeParentFolders(path, result.error)) return result;
     if (struct stat st{}; ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         result.error = "the profile " + path + " is not a regular file; the profile was not opened";
         return result;
     }
-    Fd lock = lockProfile(path, result.error);
+    Fd lock = lockProfile(path, result.error, reading);
     if (!lock) return result;
 
     Cache cache;
-    Attempt attempt = tryOpen(path, cache);
+    Attempt attempt = tryOpen(path, cache, reading);
+    if (attempt.verdict == Verdict::Invalid && reading) {
+        result.error = "the profile " + path + " is not a valid profile (" + attempt.reason +
+                       "); it was left as it is and not opened";
+        return result;
+    }
     if (attempt.verdict == Verdict::Invalid) {
         const std::string reason = std::move(attempt.reason);
+        const std::optional<StoredValues> salvaged = std::move(attempt.salvaged);
         attempt.db.reset();  // closed without a checkpoint: the file keeps its bytes
         std::string moveError;
         const std::string kept = moveAside(path, moveError);
@@ -572,10 +719,14 @@ SqliteStore::OpenResult SqliteStore::open(const std::string& path) {
                            moveError + "; it was left as it is and not opened";
             return result;
         }
-        attempt = tryOpen(path, cache);
+        attempt = tryOpen(path, cache, false);
         if (attempt.verdict == Verdict::Usable) {
             result.notice = "the profile " + path + " is not a valid profile (" + reason +
                             "); its bytes were kept in " + kept + "; a fresh profile starts";
+            if (salvaged) {
+                result.notice +=
+                    carryOver(attempt.db.get(), attempt.upsert.get(), *salvaged, cache);
+            }
         } else {
             attempt.verdict = Verdict::Failed;
             attempt.reason = "the profile " + path + " is not a valid profile (" + reason +
@@ -607,7 +758,7 @@ SqliteStore::OpenResult SqliteStore::open(const std::string& path) {
     result.store.reset(new SqliteStore(path, std::move(handles), std::move(cache)));
     sqlite3_wal_hook(db, &SqliteStore::onLogCommit, result.store.get());
     // A log left by a killed game is folded now, while nothing is being played.
-    result.store->checkpoint();
+    if (!reading) result.store->checkpoint();
     return result;
 }
 
@@ -832,7 +983,10 @@ void SqliteStore::persist(std::string_view key, const StoredValue* value) {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     if (rc == SQLITE_DONE) {
-        if (occasionDepth_ == 0) savedCount_ = 0;
+        if (occasionDepth_ > 0) return;
+        savedCount_ = 0;
+        // The profile tool and scripts write outside occasions, many writes in a row.
+        if (logPages_ >= kLogPageBound) checkpoint();
         return;
     }
 

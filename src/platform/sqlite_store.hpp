@@ -36,9 +36,15 @@ class SqliteStore final : public PreferenceStore {
 
     // Opens the profile at `path`, creating it and its folders (mode 0700) when missing. A file
     // that is not a valid profile is renamed to `path.corrupt-<UTC time>` with its WAL files, and a
-    // fresh profile starts at `path`; the result's notice says so. The folders of `path` may pass
-    // through symbolic links; the file itself, and its lock file, must not be one. Never throws.
+    // fresh profile starts at `path`, holding the keys that can still be read when the file is a
+    // damaged profile of ours; the result's notice says so, and how many keys were kept. The
+    // folders of `path` may pass through symbolic links; the file itself, and its lock file, must
+    // not be one. Never throws.
     [[nodiscard]] static OpenResult open(const std::string& path);
+    // Opens the profile at `path` for reading only, for a tool that only reads it where it cannot
+    // be opened for writing (a full or read-only disk): nothing is created, moved or written, and
+    // every write fails as a save that did not reach the file. Never throws.
+    [[nodiscard]] static OpenResult openForReading(const std::string& path);
 
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
@@ -62,8 +68,9 @@ class SqliteStore final : public PreferenceStore {
     // SQLite on its own would fold it in the middle of play): folding makes the file durable on
     // disk, a pause worth paying once in many loads, not at every one.
     static constexpr int kFoldAtLoadPages = 1000;
-    // The log is folded at the end of the occasion that takes it past this many pages, scene load
-    // or not, so that a game that never loads a scene keeps a bounded file (16 MiB of 4 KiB pages).
+    // The log is folded at the end of the occasion, or by the write outside one, that takes it
+    // past this many pages, scene load or not, so that a game that never loads a scene, or a tool
+    // that writes many keys, keeps a bounded file (16 MiB of 4 KiB pages).
     static constexpr int kLogPageBound = 4096;
 
     // Where a write that could not be saved is reported, with what SQLite said. Without a sink the
@@ -88,6 +95,7 @@ class SqliteStore final : public PreferenceStore {
         std::string text;
     };
 
+    static OpenResult open(const std::string& path, bool reading);
     SqliteStore(std::string path, std::unique_ptr<Handles> handles, Cache cache);
     void persist(std::string_view key, const StoredValue* value);
     void report(const std::string& message) const;

@@ -5,6 +5,18 @@
 namespace sd {
 
 AppProfile::Opened AppProfile::open(const std::string& path) {
+    return open(path, false);
+}
+
+AppProfile::Opened AppProfile::openForReading(const std::string& path) {
+    return open(path, true);
+}
+
+void AppProfile::setErrorSink(SqliteStore::ErrorSink sink) {
+    if (file_) file_->setErrorSink(std::move(sink));
+}
+
+AppProfile::Opened AppProfile::open(const std::string& path, bool reading) {
     Opened opened;
     if (path == kMemoryProfile) {
         opened.profile = inMemory();
@@ -14,7 +26,8 @@ AppProfile::Opened AppProfile::open(const std::string& path) {
         opened.error = "no profile file given (an empty path); pass --profile PATH or :memory:";
         return opened;
     }
-    SqliteStore::OpenResult result = SqliteStore::open(path);
+    SqliteStore::OpenResult result =
+        reading ? SqliteStore::openForReading(path) : SqliteStore::open(path);
     opened.notice = std::move(result.notice);
     if (!result.store) {
         opened.error = std::move(result.error);

@@ -29,6 +29,9 @@ class AppProfile {
 
     // Opens the file at `path`, or a store in memory when `path` is ":memory:". Never throws.
     [[nodiscard]] static Opened open(const std::string& path);
+    // Opens the file at `path` for reading only (SqliteStore::openForReading), or a store in
+    // memory for ":memory:".
+    [[nodiscard]] static Opened openForReading(const std::string& path);
     [[nodiscard]] static std::unique_ptr<AppProfile> inMemory();
 
     [[nodiscard]] PreferenceStore& store();
@@ -38,9 +41,13 @@ class AppProfile {
     [[nodiscard]] std::vector<std::pair<std::string, StoredValue>> entries() const;
     // The file, or ":memory:".
     [[nodiscard]] const std::string& path() const { return path_; }
+    // Where the file's save failures are reported (SqliteStore::setErrorSink); a store in memory
+    // never fails.
+    void setErrorSink(SqliteStore::ErrorSink sink);
 
   private:
     AppProfile() = default;
+    static Opened open(const std::string& path, bool reading);
 
     std::string path_;
     std::unique_ptr<MemoryStore> memory_;

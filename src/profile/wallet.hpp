@@ -14,4 +14,11 @@ namespace sd {
 void AddMoney(PreferenceStore& store, std::int32_t toAddMoney);
 void AddKey(PreferenceStore& store, std::int32_t toAddKey);
 
+// Every spend goes through these: the balance is read at the moment of spending, so a payment
+// made earlier in the same frame counts and a balance seen earlier cannot overwrite it. When the
+// balance covers `price` (0 or more), writes it less the price and returns true; otherwise writes
+// nothing and returns false, and the caller logs what was refused.
+[[nodiscard]] bool SpendMoney(PreferenceStore& store, std::int32_t price);
+[[nodiscard]] bool SpendKey(PreferenceStore& store, std::int32_t price);
+
 }  // namespace sd

@@ -25,10 +25,17 @@ void ChestManager::update() {
     openChestButton->interactable = keyAmountInt > 0;
 }
 
+// The key balance is read as the key is spent, not taken from the last frame: a key claimed or
+// paid earlier in this frame must not be written over.
 void ChestManager::OpenChest() {
-    if (keyAmountInt <= 0) return;
-    keyAmountInt -= 1;
-    engine().prefs().setInt(keys::KeyAmount, keyAmountInt);
+    Engine& e = engine();
+    if (!SpendKey(e.prefs(), 1)) {
+        keyAmountInt = e.prefs().getInt(keys::KeyAmount);
+        e.log().info("OpenChest: the key balance " + std::to_string(keyAmountInt) +
+                     " holds no key; the chest stays closed");
+        return;
+    }
+    keyAmountInt = e.prefs().getInt(keys::KeyAmount);
     GetChestReward();
 }
 

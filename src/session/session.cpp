@@ -63,7 +63,10 @@ Engine& Session::game() {
 
 void Session::frames(std::int64_t count) {
     Engine& engine = game();
-    for (std::int64_t i = 0; i < count; ++i) engine.tick(kFrameSeconds);
+    for (std::int64_t i = 0; i < count; ++i) {
+        engine.tick(kFrameSeconds);
+        if (config_.afterFrame) config_.afterFrame(engine);
+    }
 }
 
 std::vector<GameObject*> Session::named(std::string_view name) {

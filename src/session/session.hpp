@@ -34,6 +34,11 @@ struct SessionConfig {
     std::function<void(Engine&)> registerScenes;
     // Receives each output line as it is written (the terminal); the report keeps them too.
     std::function<void(std::string_view)> echo;
+    // Called after every frame a script advances (the window shows the game it plays).
+    std::function<void(Engine&)> afterFrame;
+    // Writes what the game shows as a PNG, or says why not; empty: the screenshot command renders
+    // offscreen on its own.
+    std::function<bool(Engine&, const std::string& path, std::string& error)> screenshot;
 };
 
 // One script's run: the game it drives and what outlives a restart of that game (profile, clock,
@@ -79,6 +84,7 @@ class Session {
     [[noreturn]] void fail(std::string message) { throw SessionFailure(std::move(message)); }
     void print(std::string_view line);
     [[nodiscard]] const std::string& file() const { return file_; }
+    [[nodiscard]] const SessionConfig& config() const { return config_; }
 
     // State a later feature's commands keep for the script (made on first use, dropped with the
     // script): `session.state<AdsScript>().fill = true`.

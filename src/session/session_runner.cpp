@@ -98,9 +98,15 @@ bool runSessionScript(const SessionScript& script, const SessionConfig& config,
     Session session(config, script.file, output);
     for (const CompiledLine& line : compiled) {
         std::string failure;
+        const PreferenceStore& store = session.profile().store();
+        const std::uint64_t saveFailures = store.saveFailures();
         try {
             line.step(session);
             if (auto error = session.random().takeError()) failure = "random: " + *error;
+            // A script whose saves did not reach the profile fails, with the player's words.
+            if (failure.empty() && store.saveFailures() != saveFailures) {
+                failure = std::string(store.lastSaveFailure());
+            }
         } catch (const SessionFailure& e) {
             failure = e.what();
         } catch (const std::exception& e) {

@@ -55,14 +55,25 @@ enum Name : int {
 // most are not there.
 class NameLookup {
   public:
-    void add(std::string_view name, int id) { ids_.add(name, id); }
+    void add(std::string_view name, int id) {
+        ids_.add(name, id);
+        lengths_ |= lengthBit(name.size());
+    }
     [[nodiscard]] int find(std::string_view name) const {
+        // A text of a length no name has is none of them, and most of a scene's are such: told
+        // without hashing it.
+        if ((lengths_ & lengthBit(name.size())) == 0) return -1;
         const int* id = ids_.find(name);
         return id ? *id : -1;
     }
 
   private:
+    // One bit per length below 63; every longer length shares the last bit.
+    static std::uint64_t lengthBit(std::size_t size) {
+        return std::uint64_t{1} << (size < 63 ? size : 63);
+    }
     TextTable<int> ids_{kNameCount};
+    std::uint64_t lengths_ = 0;
 };
 
 struct NameTable {

@@ -9,6 +9,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <variant>
 
 #include "game/menu_content.hpp"
 #include "game/scenes.hpp"
@@ -37,11 +38,32 @@ constexpr int kMaxWaitFrames = 60 * 60;
 constexpr int kMaxChestsPerVisit = 100'000;
 
 // What the menu offers to buy, with what the player reads off the garage to decide.
+// Where the player last found a profile integer it reads again and again (its money, its keys,
+// what it owns): read in place while the key stays, looked for again only after the profile
+// changed while the key was missing, and after any deletion.
+struct StoredSlot {
+    const StoredValue* at = nullptr;
+    std::uint64_t lookedAt = ~std::uint64_t{0};   // the store's changes when last looked for
+    std::uint64_t deletions = ~std::uint64_t{0};  // the store's deletions then
+};
+
+// Reads as MemoryStore::getInt does: 0 for a key that is missing or holds a text.
+std::int32_t readInt(const MemoryStore& store, std::string_view key, StoredSlot& slot) {
+    if (slot.deletions != store.deletions()) slot = {nullptr, ~std::uint64_t{0}, store.deletions()};
+    if (!slot.at && slot.lookedAt != store.changes()) {
+        slot.at = store.find(key);
+        slot.lookedAt = store.changes();
+    }
+    const std::int32_t* value = slot.at ? std::get_if<std::int32_t>(slot.at) : nullptr;
+    return value ? *value : 0;
+}
+
 struct ShopItem {
     int name;  // its buy button
     std::string_view key;
     std::int32_t price;
-    int carIndex;  // the car it is, or -1 for the free-roam map
+    int carIndex;              // the car it is, or -1 for the free-roam map
+    mutable StoredSlot owned;  // where its ownership key was last found
 };
 
 std::vector<ShopItem> shopItems() {
@@ -49,9 +71,9 @@ std::vector<ShopItem> shopItems() {
     for (const CatalogueCar& row : kCarCatalogue) {
         if (row.buy.empty()) continue;
         items.push_back(
-            {kBuySlot0 + row.slot, row.key, row.price, menu_content::carIndexOf(row.car)});
+            {kBuySlot0 + row.slot, row.key, row.price, menu_content::carIndexOf(row.car), {}});
     }
-    items.push_back({kBuyFreeRoam, kFreeRoamMapKey, kFreeRoamMapPrice, -1});
+    items.push_back({kBuyFreeRoam, kFreeRoamMapKey, kFreeRoamMapPrice, -1, {}});
     return items;
 }
 
@@ -334,15 +356,18 @@ class Player {
 
     // ---- what the player reads off the profile ----
 
-    std::int32_t money() const { return store_.getInt(keys::MoneyAmount); }
-    std::int32_t keysHeld() const { return store_.getInt(keys::KeyAmount); }
+    std::int32_t money() const { return readInt(store_, keys::MoneyAmount, moneySlot_); }
+    std::int32_t keysHeld() const { return readInt(store_, keys::KeyAmount, keysSlot_); }
     bool owns(std::string_view key) const { return store_.getInt(key) == 1; }
+    bool owns(const ShopItem& item) { return readInt(store_, item.key, item.owned) == 1; }
     // Read again only after the profile changed: the player counts its cars around every payment.
     int carsOwned() const {
         if (carsReadAt_ != store_.changes()) {
             carsReadAt_ = store_.changes();
             cars_ = 1;
-            for (const CatalogueCar& row : kCarCatalogue) cars_ += owns(row.key) ? 1 : 0;
+            for (std::size_t i = 0; i < kCarCatalogue.size(); ++i) {
+                cars_ += readInt(store_, kCarCatalogue[i].key, carSlots_[i]) == 1 ? 1 : 0;
+            }
         }
         return cars_;
     }
@@ -515,7 +540,7 @@ class Player {
         for (;;) {
             const ShopItem* pick = nullptr;
             for (const ShopItem& item : shop_) {
-                if (owns(item.key)) continue;
+                if (owns(item)) continue;
                 switch (policy_.buy) {
                     case BuyOrder::Cheapest:
                         if (!pick || item.price < pick->price) pick = &item;
@@ -684,6 +709,9 @@ class Player {
     bool indexed_ = false;
     mutable std::uint64_t carsReadAt_ = ~std::uint64_t{0};
     mutable int cars_ = 0;
+    mutable StoredSlot moneySlot_;
+    mutable StoredSlot keysSlot_;
+    mutable std::array<StoredSlot, kCarCatalogue.size()> carSlots_{};
     std::array<std::vector<Ref<GameObject>>, kNameCount> index_;
     std::vector<GameObject*> found_;
     std::vector<Ref<GameObject>> coins_;

@@ -336,7 +336,7 @@ int runTerminalGame(Engine& engine, const TerminalOptions& options) {
                 play.notice(engine, line);
             });
             if (options.browser) {
-                options.browser->poll([&](std::string_view m) { play.notice(engine, m); });
+                options.browser->takeMessages([&](std::string_view m) { play.notice(engine, m); });
             }
             play.draw(engine, grid);
             painter.paint(grid);

@@ -97,7 +97,7 @@ TerminalBrowser::~TerminalBrowser() {
     reap();
 }
 
-void TerminalBrowser::open(std::string_view url) {
+std::string TerminalBrowser::open(std::string_view url) {
     std::string address(url);
     char opener[] = "xdg-open";
     char* argv[] = {opener, address.data(), nullptr};
@@ -114,6 +114,7 @@ void TerminalBrowser::open(std::string_view url) {
         messages_.emplace_back(kNoOpener);
     }
     posix_spawn_file_actions_destroy(&actions);
+    return {};
 }
 
 void TerminalBrowser::waitForOpeners() {

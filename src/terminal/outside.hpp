@@ -60,11 +60,13 @@ class StderrCapture {
 class TerminalBrowser final : public Browser {
   public:
     ~TerminalBrowser() override;
-    void open(std::string_view url) override;
+    // Always empty text: a link that cannot be opened is told through takeMessages(), in the
+    // player's words, rather than logged.
+    std::string open(std::string_view url) override;
 
     // The messages since the last call: one per link that failed to open.
     template <class F>
-    void poll(F&& message) {
+    void takeMessages(F&& message) {
         reap();
         for (const std::string& m : messages_) message(std::string_view(m));
         messages_.clear();

@@ -76,11 +76,18 @@ int playTerminal(AppProfile& profile, std::uint64_t seed, const std::string& cul
     services.ads = &ads;
     Engine engine(services);
     registerGameScenes(engine);
+    // Nothing may be written over the game's screen: a save failure goes to the game's log (the
+    // screen shows the store's lastSaveFailure() itself) and is reported once the terminal is
+    // restored.
+    profile.setErrorSink([&engine](std::string_view message) { engine.log().error(message); });
     TerminalOptions options;
     options.ads = &ads;
     options.err = &err;
     options.browser = &browser;
-    return runTerminalGame(engine, options);
+    const int code = runTerminalGame(engine, options);
+    profile.setErrorSink(
+        [&err](std::string_view message) { err << "stuntdrive: " << message << '\n'; });
+    return code;
 }
 
 int playText(AppProfile& profile, std::uint64_t seed, std::istream& in, std::ostream& out) {

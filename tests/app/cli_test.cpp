@@ -92,6 +92,53 @@ TEST_F(CliTest, ProfileToolSetsGetsAndDeletesKeys) {
     EXPECT_EQ(cli({"--profile", profile, "profile", "show"}).out, "MoneyAmount int -25\n");
 }
 
+TEST_F(CliTest, ProfileSetRefusesEmptyKeysAndControlCharacters) {
+    const std::string profile = path("keys.db");
+    const struct {
+        std::string key;
+        std::string message;
+    } cases[] = {
+        {"", "stuntdrive profile set: a key must not be empty; nothing was written\n"},
+        {"A\nB int 5",
+         "stuntdrive profile set: a key must not hold control characters, got \"A\\nB int 5\" "
+         "with one at byte 1; nothing was written\n"},
+        {"\x1b[2J", "got \"\\x1B[2J\" with one at byte 0"},
+        {"Tab\t", "with one at byte 3"},
+        {std::string("Nul\0", 4), "with one at byte 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const Result r = cli({"--profile", profile, "profile", "set", c.key, "int", "1"});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(cli({"--profile", profile, "profile", "show"}).out, "");
+    EXPECT_EQ(cli({"--profile", profile, "profile", "set", "Geld \u20AC", "int", "1"}).code, 0);
+}
+
+// Keys written by other means (an older tool, a damaged file) are listed one line each: any key
+// that could pass for another line, or for another key, is quoted with its escapes.
+TEST_F(CliTest, ProfileShowPrintsEveryKeyOnALineOfItsOwn) {
+    const std::string profile = path("show.db");
+    {
+        auto opened = SqliteStore::open(profile);
+        ASSERT_TRUE(opened.store) << opened.error;
+        opened.store->setInt("Plain", 1);
+        opened.store->setInt("MoneyAmount int 5\nKeyAmount", 2);
+        opened.store->setInt("with space", 3);
+        opened.store->setString("q\"uote\\", "line\nbreak\r\x01");
+        opened.store->setInt("\x1b[2J", 4);
+    }
+    const Result r = cli({"--profile", profile, "profile", "show"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out,
+              "\"\\x1B[2J\" int 4\n"
+              "\"MoneyAmount int 5\\nKeyAmount\" int 2\n"
+              "Plain int 1\n"
+              "\"q\\\"uote\\\\\" str \"line\\nbreak\\r\\x01\"\n"
+              "\"with space\" int 3\n");
+}
+
 TEST_F(CliTest, AGarbageProfileIsMovedAsideAndTheRunGoesOnFresh) {
     const std::string garbage = "this is not a profile, just bytes \x01\x02\x03";
     const std::string profile = write("profile.db", garbage);

@@ -18,8 +18,19 @@ TEST(FpsText, RoundsHalvesToTheEvenNeighbourAndShowsWholeNumbersWithoutDecimals)
         float rate;
         const char* text;
     } cases[] = {
-        {59.5f, "FPS: 60"}, {60.5f, "FPS: 60"},    {61.5f, "FPS: 62"}, {59.4f, "FPS: 59"},
-        {0.0f, "FPS: 0"},   {143.51f, "FPS: 144"}, {0.4f, "FPS: 0"},   {1000.0f, "FPS: 1000"},
+        {59.5f, "FPS: 60"},
+        {60.5f, "FPS: 60"},
+        {61.5f, "FPS: 62"},
+        {59.4f, "FPS: 59"},
+        {0.0f, "FPS: 0"},
+        {143.51f, "FPS: 144"},
+        {0.4f, "FPS: 0"},
+        {1000.0f, "FPS: 1000"},
+        // Whole numbers stay digits at every rate.
+        {100000.0f, "FPS: 100000"},
+        {1e6f, "FPS: 1000000"},
+        {123456792.0f, "FPS: 123456792"},
+        {3.4028235e38f, "FPS: 340282346638528859811704183484516925440"},
     };
     for (const auto& c : cases) {
         Fps::TextBuffer buffer;

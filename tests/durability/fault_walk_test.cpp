@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "profile/app_profile.hpp"
+#include "session/session_runner.hpp"
 #include "durability_fixture.hpp"
 #include "fault_vfs.hpp"
 #include "platform/sqlite_store.hpp"
+#include "purchase_session.hpp"
 
 namespace sd {
 namespace {
@@ -206,6 +209,82 @@ TEST_F(FaultWalkTest, EveryFailedWriteSyncOrTruncateLeavesWholeOccasionsOnly) {
     EXPECT_EQ(tally.halfOccasions, 0);
     EXPECT_EQ(tally.lostOccasions, 0);
     EXPECT_GT(tally.failedOccasions, 0);
+}
+
+// The same walk through the whole game: `stuntdrive run` plays a session of purchases in the menu
+// while each write, sync and truncate of it fails in turn. A run stops at the line whose save
+// failed, with the player's words, and exits 1; the file keeps every purchase made before it.
+TEST_F(FaultWalkTest, ASessionOfPurchasesUnderEveryFaultKeepsWholePurchasesOnly) {
+    const durability::PurchaseSession session(folder.file("buy.session"));
+    auto fresh = [&] {
+        std::filesystem::remove(path);
+        std::filesystem::remove(path + "-wal");
+        std::filesystem::remove(path + "-shm");
+        return durability::PurchaseSession::seed(path);
+    };
+    ASSERT_TRUE(fresh());
+    durability::armFaults({});
+    const auto dry = session.run(path);
+    durability::disarmFaults();
+    ASSERT_EQ(dry.code, 0) << dry.out << dry.err;
+    const std::int64_t calls = durability::faultCallsSeen();
+
+    int positions = 0;
+    int stopped = 0;
+    int half = 0;
+    int lost = 0;
+    for (const auto error : {FaultPlan::Error::DiskFull, FaultPlan::Error::IoError}) {
+        for (const auto spread : {FaultPlan::Spread::Once, FaultPlan::Spread::FromThenOn}) {
+            for (std::int64_t n = 1; n <= calls; ++n) {
+                SCOPED_TRACE("call " + std::to_string(n));
+                ASSERT_TRUE(fresh());
+                durability::armFaults({n, error, spread});
+                const auto run = session.run(path);
+                durability::disarmFaults();
+                ++positions;
+                if (run.code == 1) {
+                    ++stopped;
+                    EXPECT_NE(
+                        run.out.find(":" + std::to_string(run.stoppedAt) + ": Could not save: "),
+                        std::string::npos)
+                        << run.out;
+                } else if (run.code != 0) {
+                    EXPECT_EQ(run.code, 2) << run.out << run.err;  // refused at open
+                }
+                const auto found = session.judge(run, path);
+                EXPECT_EQ(found.problem, "");
+                half += found.half;
+                lost += found.lost;
+            }
+        }
+    }
+    std::printf(
+        "session fault walk: %d positions tried (%lld calls x 4 modes), %d runs stopped by an "
+        "unsaved save, %d half occasions, %d completed occasions lost\n",
+        positions, static_cast<long long>(calls), stopped, half, lost);
+    EXPECT_GT(stopped, 0);
+    EXPECT_EQ(half, 0);
+    EXPECT_EQ(lost, 0);
+}
+
+TEST_F(FaultWalkTest, AScriptWhoseSaveFailsFailsAtThatLineWithThePlayersWords) {
+    freshProfile();
+    auto opened = AppProfile::open(path);
+    ASSERT_TRUE(opened.profile) << opened.error;
+    opened.profile->setErrorSink([](std::string_view) {});
+    session::SessionConfig config;
+    config.profile = opened.profile.get();
+    const std::string text = "set before int 1\nset during int 2\nset after int 3\n";
+    durability::armFaults({1, FaultPlan::Error::IoError, FaultPlan::Spread::Once});
+    const session::SessionReport report =
+        session::runSessionScripts({{"faults.session", text, ""}}, config);
+    durability::disarmFaults();
+    EXPECT_EQ(report.failed, 1);
+    EXPECT_EQ(report.output,
+              "faults.session:1: Could not save: the disk reported an error. Your last action was "
+              "not kept.\nfaults.session: failed\n0 passed, 1 failed\n");
+    EXPECT_FALSE(opened.profile->value("before"));
+    EXPECT_FALSE(opened.profile->value("during")) << "the script went on after the failure";
 }
 
 }  // namespace

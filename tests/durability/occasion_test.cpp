@@ -346,5 +346,22 @@ TEST_F(SqliteOccasionTest, TheLogIsFoldedIntoTheFileOnlyAtSceneLoadsOrPastItsBou
     EXPECT_LT(store->pendingLogPages(), 20);
 }
 
+TEST_F(SqliteOccasionTest, WritesOutsideOccasionsKeepTheLogBoundedToo) {
+    // As a script of 60,000 `set` lines or the profile tool writes: every write on its own.
+    auto store = open();
+    int most = 0;
+    for (int i = 0; i < 60000; ++i) {
+        store->setInt("key" + std::to_string(i % 500), i);
+        most = std::max(most, store->pendingLogPages());
+    }
+    EXPECT_LE(most, SqliteStore::kLogPageBound);
+    // The log file is reused from its start after each fold, never longer than the bound and the
+    // pages of one write.
+    constexpr std::uintmax_t kFrame = 24 + 4096;
+    EXPECT_LE(std::filesystem::file_size(path + "-wal"),
+              32 + (SqliteStore::kLogPageBound + 8) * kFrame);
+    EXPECT_EQ(store->getInt("key499"), 59999);
+}
+
 }  // namespace
 }  // namespace sd

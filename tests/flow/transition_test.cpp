@@ -20,14 +20,17 @@ class Owner final : public Component {
     int contador = 0;
     int freeRoamStatus = 0;
     int interstitialsAsked = 0;
+    bool interfaceShown = true;
 
     void go(TransitionPlan plan) {
+        interfaceShown = false;
         startSequence(runTransition(engine(),
                                     {hasExecuted, &contador, freeRoamStatus,
                                      [this] {
                                          ++interstitialsAsked;
                                          askInterstitial(engine());
-                                     }},
+                                     },
+                                     [this] { interfaceShown = true; }},
                                     plan));
     }
 };
@@ -169,6 +172,30 @@ TEST_F(TransitionTest, OncePastItsWaitTheOwnerStartsNoOther) {
     EXPECT_EQ(store.getInt(keys::contadorPlayerPref), 1);
 }
 
+// A target that is not in the build calls the transition off after its wait: none of its steps
+// run, the owner's interface comes back and its next transition runs as if none had started.
+TEST_F(TransitionTest, ATargetNotInTheBuildGivesTheInterfaceBack) {
+    store.setInt(keys::contadorPlayerPref, 2);
+    Owner& o = owner();
+    engine.time.timeScale = 0.0f;
+    o.go({99, TransitionPlan::Extra::ResumeTimeAndAudio, TransitionPlan::Pacing::Level});
+    EXPECT_FALSE(o.interfaceShown);
+    frames(61);
+    EXPECT_TRUE(engine.log().contains(
+        "Scene 99 is not in the build; the transition is called off and the interface comes back"));
+    EXPECT_TRUE(o.interfaceShown);
+    EXPECT_FALSE(o.hasExecuted);
+    EXPECT_EQ(times("ExecutingGoScene"), 0);
+    EXPECT_EQ(store.getInt(keys::contadorPlayerPref), 2);
+    EXPECT_EQ(o.interstitialsAsked, 0);
+    EXPECT_EQ(engine.time.timeScale, 0.0f);
+    EXPECT_EQ(engine.activeSceneIndex(), kFrom);
+
+    o.go({kTo, TransitionPlan::Extra::None, TransitionPlan::Pacing::Level});
+    frames(61);
+    EXPECT_EQ(engine.activeSceneIndex(), kTo);
+}
+
 TEST_F(TransitionTest, ExtraStepsOfEachVariant) {
     struct Case {
         TransitionPlan::Extra extra;
@@ -226,7 +253,7 @@ TEST_F(TransitionTest, AFailingInterstitialRequestDoesNotStopTheLoad) {
     store.setInt(keys::contadorPlayerPref, 2);
     Owner& o = owner();
     o.startSequence(runTransition(
-        engine, {o.hasExecuted, &o.contador, 0, [] { throw std::runtime_error("no ad unit"); }},
+        engine, {o.hasExecuted, &o.contador, 0, [] { throw std::runtime_error("no ad unit"); }, {}},
         {kTo, TransitionPlan::Extra::None, TransitionPlan::Pacing::Level}));
     frames(61);
     EXPECT_TRUE(engine.log().contains(

@@ -24,7 +24,7 @@ TEST_F(ActiveWallTest, PassingTheVolumeRaisesItsWallOnce) {
     EXPECT_EQ(first.Wall->transform().localScale, glm::vec3(1.0f, 3.0f, 1.0f));
     EXPECT_FALSE(first.Trigger->activeSelf());
     // The other walls stay down.
-    EXPECT_EQ(walls[1]->Wall->transform().localScale, glm::vec3(1.0f));
+    EXPECT_EQ(walls[1]->Wall->transform().localScale, glm::vec3(1.0f, 0.2f, 1.0f));
 
     enter(first);  // its volume is gone with its trigger
     EXPECT_EQ(first.Wall->transform().localScale.y, 3.0f);
@@ -49,11 +49,12 @@ TEST_F(ActiveWallTest, OnlyTheCarRaisesIt) {
     startLevel();
     frames(1);
     ActiveWall& wall = *live<ActiveWall>().at(0);
+    const float before = wall.Wall->transform().localScale.y;
     GameObject& rock = engine.activeScene()->create("Rock");
     Collider& body = rock.addComponent<Collider>();
     engine.physics.queueEntry(*wall.gameObject().getComponent<Collider>(), body);
     frames(1);
-    EXPECT_EQ(wall.Wall->transform().localScale.y, 1.0f);
+    EXPECT_EQ(wall.Wall->transform().localScale.y, before);
     EXPECT_TRUE(wall.Trigger->activeSelf());
 }
 

@@ -338,13 +338,59 @@ TEST(Purchase, FreeRoamMapCosts1500) {
     EXPECT_FALSE(m.menu().FR_BuyButtons[0]->gameObject().activeSelf());
 }
 
-TEST(Purchase, AroundTheButtonTheBalanceSaturatesInsteadOfWrapping) {
+// A purchase reads the balance as it spends: one the balance does not cover, or of a car owned
+// already, spends nothing and changes no button, whatever the button's flag said.
+TEST(Purchase, APurchaseTheBalanceDoesNotCoverOrOfAnOwnedCarSpendsNothing) {
+    struct Case {
+        std::int32_t money;
+        const char* op;
+        std::string_view key;
+        bool owned;
+        std::string log;
+    };
+    const Case cases[] = {
+        {9599, "BuyCar7", "IsCar7Sold", false,
+         "BuyCar7: the balance 9599 does not cover the price 9600; nothing is bought"},
+        {std::numeric_limits<std::int32_t>::min() + 100, "BuyCar7", "IsCar7Sold", false,
+         "BuyCar7: the balance -2147483548 does not cover the price 9600; nothing is bought"},
+        {-1, "BuyCar14", "IsCar14Sold", false,
+         "BuyCar14: the balance -1 does not cover the price 100; nothing is bought"},
+        {1499, "Buy_FR1", kFreeRoamMapKey, false,
+         "Buy_FR1: the balance 1499 does not cover the price 1500; nothing is bought"},
+        {5000, "BuyCar2", "IsCar2Sold", true, "BuyCar2: car 2 is owned already; nothing is spent"},
+        {5000, "Buy_FR1", kFreeRoamMapKey, true,
+         "Buy_FR1: the free-roam map is owned already; nothing is spent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.log);
+        Menu m;
+        m.store.setInt(keys::MoneyAmount, c.money);
+        if (c.owned) m.store.setInt(c.key, 1);
+        m.start();
+        m.call(c.op);
+        EXPECT_EQ(m.store.getInt(keys::MoneyAmount), c.money);
+        EXPECT_EQ(m.store.getInt(c.key), c.owned ? 1 : 0);
+        EXPECT_TRUE(m.logged(c.log));
+    }
+}
+
+// Two buy presses before the next frame's refresh: the second reads the balance the first left.
+TEST(Purchase, TwoPressesInOneFrameNeverOverdraw) {
     Menu m;
-    m.store.setInt(keys::MoneyAmount, std::numeric_limits<std::int32_t>::min() + 100);
+    m.store.setInt(keys::MoneyAmount, 300);
     m.start();
-    m.call("BuyCar7");
-    EXPECT_EQ(m.store.getInt(keys::MoneyAmount), std::numeric_limits<std::int32_t>::min());
-    EXPECT_EQ(m.store.getInt("IsCar7Sold"), 1);
+    m.frames(1);
+    ASSERT_TRUE(m.menu().BuyButtons[0]->interactable);   // car 2, 300
+    ASSERT_TRUE(m.menu().BuyButtons[20]->interactable);  // car 22, 250
+    m.tap(slotName("BuyButtons", 0));
+    m.tap(slotName("BuyButtons", 20));
+    EXPECT_EQ(m.store.getInt(keys::MoneyAmount), 0);
+    EXPECT_EQ(m.store.getInt("IsCar2Sold"), 1);
+    EXPECT_EQ(m.store.getInt("IsCar22Sold"), 0);
+    EXPECT_TRUE(m.menu().BuyButtons[20]->gameObject().activeSelf());
+    EXPECT_FALSE(m.menu().CarButtons[20]->interactable);
+    EXPECT_TRUE(
+        m.logged("BuyCar22: the balance 0 does not cover the price 250; nothing is bought"));
 }
 
 // The rewards reach the reward cars by name only; every one must be there, and show its slot as
@@ -623,8 +669,9 @@ TEST(SceneFaults, ShortArraysAreReportedAndLeftOut) {
     EXPECT_TRUE(m.logged("MenuManager.moneyText is not bound; the menu leaves it out"));
     m.call("RewardCar26");
     EXPECT_EQ(m.store.getInt("IsCar26Sold"), 1);
-    m.call("BuyCar27");
-    EXPECT_EQ(m.store.getInt(keys::MoneyAmount), 4500);
+    m.call("BuyCar24");  // slot 22, past the short BuyButtons
+    EXPECT_EQ(m.store.getInt(keys::MoneyAmount), 4300);
+    EXPECT_EQ(m.store.getInt("IsCar24Sold"), 1);
 }
 
 }  // namespace

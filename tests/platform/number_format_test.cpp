@@ -143,6 +143,32 @@ TEST(NumberFormat, DecimalText) {
     }
 }
 
+TEST(NumberFormat, WholeNumbersInPlainDigits) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.0, "0"},
+        {-0.4, "0"},
+        {2.5, "2"},
+        {3.5, "4"},
+        {-2.5, "-2"},
+        {1e5, "100000"},
+        {1e21, "1000000000000000000000"},
+        {-7e15, "-7000000000000000"},
+        {INFINITY, "inf"},
+        {-INFINITY, "-inf"},
+    };
+    for (const auto& c : cases) {
+        std::array<char, 32> buffer{};
+        const std::size_t n = writeWholeNumberTo(buffer, c.value);
+        EXPECT_EQ(std::string_view(buffer.data(), n), c.text) << c.value;
+    }
+    std::array<char, 5> small{};
+    EXPECT_EQ(writeWholeNumberTo(small, 100000.0), 0u);  // does not fit: nothing
+    EXPECT_EQ(writeWholeNumberTo(small, 99999.0), 5u);
+}
+
 TEST(NumberFormat, RoundingToInt32) {
     const double inf = std::numeric_limits<double>::infinity();
     const std::vector<std::pair<double, std::int32_t>> halfEven = {

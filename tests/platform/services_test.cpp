@@ -1,7 +1,11 @@
 #include "platform/services.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <cerrno>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -89,6 +93,61 @@ TEST(WebAddress, EngineOpensAcceptedAddressesAndLogsRefusals) {
     EXPECT_EQ(browser.opened, (std::vector<std::string>{"https://stuntdrive.example/terms"}));
     EXPECT_TRUE(engine.log().contains(
         "Refused to open \"javascript:alert(1)\": only http and https addresses are opened"));
+}
+
+// An opener of our own in place of xdg-open: a shell script that ends with `status`.
+std::string fakeOpener(const std::string& name, int status) {
+    const std::string path = ::testing::TempDir() + name + "-" + std::to_string(::getpid());
+    std::ofstream(path) << "#!/bin/sh\nexit " << status << "\n";
+    ::chmod(path.c_str(), 0700);
+    return path;
+}
+
+// Waits until a child of this process has ended, leaving it to be reaped.
+void awaitChildEnd() {
+    siginfo_t info{};
+    while (::waitid(P_ALL, 0, &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+    }
+}
+
+TEST(SystemBrowser, OpenersAreReapedAndTheirFailuresGoToTheGamesLog) {
+    struct Case {
+        const char* what;
+        std::string opener;
+        std::string logged;  // the engine's error line; empty for none
+    };
+    const std::string ok = fakeOpener("opener-ok", 0);
+    const std::string fails = fakeOpener("opener-fails", 3);
+    const std::string missing = ::testing::TempDir() + "no-such-opener";
+    const std::vector<Case> cases = {
+        {"an opener that opened it", ok, ""},
+        {"an opener that failed", fails,
+         "Could not open https://example.org/: " + fails + " ended with status 3"},
+        {"an opener that cannot be started", missing,
+         "Could not open https://example.org/: " + missing +
+             " could not be started (No such file or directory)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SystemBrowser browser(c.opener);
+        Services services;
+        services.browser = &browser;
+        Engine engine(services);
+        engine.openUrl("https://example.org/");
+        if (c.opener != missing) awaitChildEnd();
+        engine.tick(1.0 / 60.0);
+        std::vector<std::string> errors;
+        for (const LogEntry& e : engine.log().entries()) {
+            if (e.level == LogLevel::Error) errors.push_back(e.text);
+        }
+        EXPECT_EQ(errors, c.logged.empty() ? std::vector<std::string>{}
+                                           : std::vector<std::string>{c.logged});
+        // No child is left behind, ended or not.
+        EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+        EXPECT_EQ(errno, ECHILD);
+    }
+    std::remove(ok.c_str());
+    std::remove(fails.c_str());
 }
 
 }  // namespace

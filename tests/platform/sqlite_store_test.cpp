@@ -347,6 +347,46 @@ TEST_F(SqliteStoreTest, InvalidFileIsMovedAsideWithItsBytesAndAFreshProfileStart
     }
 }
 
+TEST_F(SqliteStoreTest, ADamagedProfileIsMovedAsideAndTheKeysThatCanStillBeReadAreCarriedOver) {
+    makeProfile(path_);
+    runSql(path_, "INSERT INTO prefs VALUES ('MoneyAmount', 0, 700, NULL)");
+    std::string bytes = readFile(path_);
+    const std::size_t pages = bytes.size() / 4096;
+    ASSERT_GE(pages, 4u);
+    // One leaf page in the middle of the table is overwritten.
+    for (std::size_t i = (pages - 2) * 4096; i < (pages - 1) * 4096; ++i) {
+        bytes[i] = static_cast<char>(0xA5);
+    }
+    writeFile(path_, bytes);
+
+    std::size_t kept = 0;
+    {
+        auto result = SqliteStore::open(path_);
+        ASSERT_TRUE(result.store) << result.error;
+        const auto moved = movedAside();
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_TRUE(readFile(moved[0]) == bytes) << "the moved file's bytes differ";
+        kept = result.store->entries().size();
+        EXPECT_GT(kept, 100u);
+        EXPECT_LT(kept, 501u);
+        EXPECT_NE(result.notice.find("it failed its consistency check"), std::string::npos)
+            << result.notice;
+        EXPECT_NE(result.notice.find("kept in " + moved[0] + "; a fresh profile starts with the " +
+                                     std::to_string(kept) + " keys that could still be read"),
+                  std::string::npos)
+            << result.notice;
+        for (const auto& [key, value] : result.store->entries()) {
+            EXPECT_EQ(value, key == "MoneyAmount" ? StoredValue(700) : StoredValue("some text"))
+                << key;
+        }
+    }
+    // They are in the fresh file, which is whole.
+    EXPECT_EQ(integrityCheck(path_), "ok");
+    auto store = openStore();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->entries().size(), kept);
+}
+
 TEST_F(SqliteStoreTest, AnEarlierMovedAsideFileIsNeverReplaced) {
     writeFile(path_, "first damaged file");
     EXPECT_TRUE(SqliteStore::open(path_).store);

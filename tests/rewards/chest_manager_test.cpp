@@ -90,6 +90,29 @@ TEST_F(Chest, TheKeyIsSpentBeforeTheRewardIsPaid) {
     component<ChestManager>().OpenChest();
     EXPECT_EQ(key(keys::KeyAmount), 0);
     EXPECT_EQ(countLogged("Random Number: 239999"), 1u);
+    EXPECT_TRUE(logged("OpenChest: the key balance 0 holds no key; the chest stays closed"));
+}
+
+// The chest reads the balance as it spends the key: a free key claimed earlier in the same frame
+// stays, and a key spent earlier in the frame is not spent again.
+TEST_F(Chest, PressesInOneFrameSpendTheBalanceOfThatMoment) {
+    startMenu();
+    frames();
+    ASSERT_TRUE(interactable("KeyRewardManager.getKeyButton"));
+    tap("KeyRewardManager.getKeyButton");  // 2 keys
+    random.force(240'000);                 // 10 money: no key back
+    tap("ChestManager.openChestButton");
+    EXPECT_EQ(key(keys::KeyAmount), 1);
+
+    random.force(240'000);
+    tap("ChestManager.openChestButton");
+    EXPECT_EQ(key(keys::KeyAmount), 0);
+    // The button's flag is last frame's: a third press finds no key and opens nothing.
+    ASSERT_TRUE(interactable("ChestManager.openChestButton"));
+    tap("ChestManager.openChestButton");
+    EXPECT_EQ(key(keys::KeyAmount), 0);
+    EXPECT_EQ(key(keys::MoneyAmount), 20);
+    EXPECT_EQ(countLogged("Random Number: 240000"), 2u);
 }
 
 TEST_F(Chest, TheCarOutcomeGrantsTheFirstUnownedCarInOrder) {

@@ -84,7 +84,7 @@ TEST(TerminalBrowser, ALinkThatCannotOpenIsSaidSoAndOneThatOpensSaysNothing) {
         browser.open("https://stuntdrive.example/privacy");
         browser.waitForOpeners();
         std::vector<std::string> messages;
-        browser.poll([&](std::string_view m) { messages.emplace_back(m); });
+        browser.takeMessages([&](std::string_view m) { messages.emplace_back(m); });
         if (c.message.empty()) {
             EXPECT_TRUE(messages.empty()) << "opener exit " << c.opener;
         } else {

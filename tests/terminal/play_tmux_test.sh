@@ -68,7 +68,7 @@ start() {
   tm kill-session -t "$session" 2>/dev/null || true
   rm -f "$work/exit" "$work/stty.before" "$work/stty.after"
   tm new-session -d -s "$session" -x "$cols" -y "$rows" \
-    "stty -g > '$work/stty.before'; PATH='$work/bin':\$PATH '$exe' play --profile '$profile'; \
+    "stty -g > '$work/stty.before'; PATH='$work/bin':\$PATH '$exe' play --terminal --profile '$profile'; \
 echo \$? > '$work/exit'; \
 stty -g > '$work/stty.after'; echo GAME-ENDED; sleep 120"
 }
@@ -79,7 +79,7 @@ ended() {
 
 # Not a terminal: a clear message and exit code 2, before anything is written.
 set +e
-out=$("$exe" play --profile "$work/none.db" </dev/null 2>&1)
+out=$("$exe" play --terminal --profile "$work/none.db" </dev/null 2>&1)
 rc=$?
 set -e
 [ "$rc" -eq 2 ] || fail "without a terminal the exit code was $rc, not 2: $out"

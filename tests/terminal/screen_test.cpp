@@ -13,6 +13,7 @@
 #include "menu/swipe_menu.hpp"
 #include "platform/ads.hpp"
 #include "platform/engine.hpp"
+#include "platform/vehicle.hpp"
 #include "platform/preference_store.hpp"
 #include "platform/ui.hpp"
 #include "profile/keys.hpp"
@@ -411,7 +412,7 @@ TEST(TerminalGame, FromThePrivacyPanelToAWonLevelAndBackToTheMenuWithTheMoneyPai
               "Up gas Down reverse Left/Right turn Space brake P/Esc pause Tab buttons Q quit")
         << "one space between entries where two do not fit";
 
-    g.hold(Key::Up, 20 * 60);
+    g.hold(Key::Up, 40 * 60);
     ASSERT_TRUE(g.shows("Level complete!")) << g.grid.dump();
     EXPECT_TRUE(g.shows("+100"));
     EXPECT_TRUE(g.shows("Money 100"));
@@ -567,9 +568,12 @@ TEST(TerminalGame, DrivingOutOfTheFreeRoamRunsBoundsSaysSoOnItsResultWithTimeLef
     ASSERT_TRUE(g.shows("01:2")) << g.grid.dump();
     CarDriver* driver = g.engine.findObjectOfType<CarDriver>();
     ASSERT_NE(driver, nullptr);
-    const glm::vec3 at = driver->gameObject().transform().position();
+    Vehicle* vehicle = driver->gameObject().getComponent<Vehicle>();
+    ASSERT_NE(vehicle, nullptr);
+    const Transform& car = driver->gameObject().transform();
+    const glm::vec3 at = car.position();
     // Past the road's far end and down: into the run's out-of-bounds volume below the map.
-    driver->gameObject().transform().setPosition({at.x, -12.0f, at.z});
+    vehicle->place({at.x, -12.0f, at.z}, car.rotation());
     g.frames(2);
     EXPECT_TRUE(g.shows("Time's up!")) << g.grid.dump();
     EXPECT_TRUE(g.shows("| You drove off the road: the run is over"));
@@ -617,7 +621,7 @@ TEST(TerminalGame, TheTrackViewFollowsTheCarAndLeavingTheTrackReloadsTheLevel) {
     EXPECT_TRUE(g.shows("START"));
 
     // Through the countdown start and the first coin: the countdown ticks in the level's panel.
-    g.hold(Key::Up, 240);
+    g.hold(Key::Up, 300);
     EXPECT_TRUE(g.shows("00:5")) << g.grid.dump();
     EXPECT_GT(g.store.getInt(keys::MoneyAmount), 0) << "a coin was collected";
 
@@ -647,8 +651,9 @@ TEST(TerminalGame, TheTrackViewFollowsTheCarAndLeavingTheTrackReloadsTheLevel) {
     EXPECT_FALSE(g.shows("| You fell off the track")) << "the reloaded level starts afresh";
     EXPECT_EQ(g.engine.time.timeScale, 1.0f);
     ASSERT_NE(g.engine.findObjectOfType<CarDriver>(), nullptr);
-    EXPECT_EQ(g.engine.findObjectOfType<CarDriver>()->gameObject().transform().position(),
-              glm::vec3(0.0f))
+    EXPECT_LT(
+        glm::length(g.engine.findObjectOfType<CarDriver>()->gameObject().transform().position()),
+        0.5f)
         << "the reloaded level starts the car again";
 }
 
