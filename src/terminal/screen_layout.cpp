@@ -374,7 +374,10 @@ void TerminalScreen::visit(GameObject& object, int depth, int carousel) {
             if (multiline || static_cast<int>(cells_.size()) > width_ / 2) {
                 placeBlock(cells_);
             } else {
-                place(cells_, Kind::Label, nullptr, carousel);
+                // A button's own label (a star's state, a marker) stands beside it.
+                const GameObject* parent = object.parent();
+                const bool onButton = parent && parent->getComponent<Button>();
+                place(cells_, onButton ? Kind::Icon : Kind::Label, nullptr, carousel);
             }
         }
     } else if (RawImage* image = object.getComponent<RawImage>(); image && leaf) {

@@ -95,11 +95,16 @@ void TerminalScreen::trackPanels() {
     const GameObject* before = topPanel();
     panels_.resize(kept);
     if (topClosed && back.get()) returnFocus_ = back;
+    // A panel that opens as another closes (a chest's opening, then its reward) returns the
+    // focus where the closing one would have, when the focus is on nothing shown.
+    Button* focus = focus_.get();
+    const Ref<Button> opener =
+        focus && focus->gameObject().activeInHierarchy() ? focus_ : (topClosed ? back : focus_);
     for (GameObject* o : openNow_) {
         const bool known = std::any_of(panels_.begin(), panels_.end(),
                                        [&](const OpenPanel& p) { return p.panel.get() == o; });
         if (!known) {
-            panels_.push_back({Ref<GameObject>(o), focus_});
+            panels_.push_back({Ref<GameObject>(o), opener});
             returnFocus_ = nullptr;
         }
     }

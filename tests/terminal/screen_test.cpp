@@ -449,6 +449,21 @@ TEST(TerminalGame, TheDailyGiftIsClaimedInItsPanelAndClosingItFocusesTheGiftButt
     EXPECT_EQ(g.store.getInt(keys::MoneyAmount), 50);
 }
 
+TEST(TerminalGame, AChestsRewardClosesBackOntoTheChestButton) {
+    Game g;
+    g.store.setInt(keys::KeyAmount, 1);
+    g.start(kMenuScene);
+    ASSERT_TRUE(g.focus("[>Open a chest (1 key)<]"));
+    g.key(Key::Enter);
+    ASSERT_TRUE(g.until("| REWARD", 600)) << g.grid.dump();
+    ASSERT_TRUE(g.focus("[>No, thanks<]") || g.focus("[>Accept<]"));
+    g.key(Key::Enter);
+    EXPECT_FALSE(g.shows("REWARD"));
+    EXPECT_TRUE(g.shows("[>Open a chest (1 key)<]"))
+        << "through the chest's opening and its reward, back where the player was\n"
+        << g.grid.dump();
+}
+
 TEST(TerminalGame, ABoughtCarShowsAsOwnedOnTheSameScreenWithTheFocusOnItsSelectButton) {
     Game g;
     g.store.setInt(keys::MoneyAmount, 300);
