@@ -164,6 +164,10 @@ class NameSink {
 class Component : public Object {
   public:
     ~Component() override;
+    // Components come and go with their objects, by the hundred at every scene load: their memory
+    // is kept for reuse, per thread and by size (except under the address sanitizer).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     [[nodiscard]] virtual const ClassInfo& info() const = 0;
 

@@ -95,6 +95,10 @@ class GameObject final : public Object {
   public:
     GameObject(Scene& scene, std::string&& name);
     ~GameObject() override;
+    // A scene load makes and frees objects by the hundred: their memory is kept for reuse, per
+    // thread (except under the address sanitizer, which then sees every use of a freed object).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     [[nodiscard]] const std::string& name() const { return name_; }
     [[nodiscard]] const std::string& tag() const { return tag_; }
@@ -162,6 +166,8 @@ class GameObject final : public Object {
 
     template <class T, class... Args>
     T& addComponent(Args&&... args) {
+        // Components' memory is kept by size, in blocks aligned as the heap aligns them.
+        static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
         attach(std::move(component), &HookTable::of<T>());
