@@ -95,6 +95,7 @@ class Screens {
     void drawControls(GameObject& controls);
     void watchAd(const Engine& engine);
     void drawGuiPass(Engine& engine, int width, int height);
+    void drawFigures(const SceneView& view, float W, float H, float left);
     void drawAd(Engine& engine, int width, int height);
     void drawRuns(std::size_t count, bool wrap);
     void flow(float width);
