@@ -47,7 +47,7 @@ FrontEnd::FrontEnd(GlWindow& window, FrontEndOptions options)
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
     ImGui_ImplSDL2_InitForOpenGL(window_.sdl(), window_.context());
     ImGui_ImplOpenGL3_Init("#version 330 core");
-    fontHeight_ = window_.height();
+    fontHeight_ = window_.pointHeight();
     screens_.loadFonts(fontHeight_);
     if (options_.sound) {
         std::string error;
@@ -230,10 +230,11 @@ void FrontEnd::draw(Engine& engine, float seconds) {
     screens_.setAds(options_.ads ? options_.ads : dynamic_cast<SimulatedAdService*>(&engine.ads()));
     const int w = window_.width(), h = window_.height();
     // Fonts follow the window's height once it has changed by a tenth.
-    if (std::abs(h - fontHeight_) * 10 > fontHeight_) {
-        fontHeight_ = h;
+    const int points = window_.pointHeight();
+    if (std::abs(points - fontHeight_) * 10 > fontHeight_) {
+        fontHeight_ = points;
         ImGui_ImplOpenGL3_DestroyFontsTexture();
-        screens_.loadFonts(h);
+        screens_.loadFonts(points);
         ImGui_ImplOpenGL3_CreateFontsTexture();
     }
     view_.gather(engine, seconds);
@@ -241,7 +242,10 @@ void FrontEnd::draw(Engine& engine, float seconds) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    screens_.build(engine, view_, w, h);
+    // The interface is laid out in the window's points, which a high-density display draws with
+    // more pixels each; the 3D view fills the drawable's pixels.
+    const ImVec2 size = ImGui::GetIO().DisplaySize;
+    screens_.build(engine, view_, static_cast<int>(size.x), static_cast<int>(size.y));
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     if (sound_) {

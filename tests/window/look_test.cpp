@@ -135,6 +135,21 @@ TEST_F(LookTest, AShortViewDistanceShowsLessOfTheWorld) {
     const int farLand = count(0, 0, w_, h_, land);
     EXPECT_GT(nearLand, 0);
     EXPECT_GT(farLand, nearLand + w_ * 4) << "300: " << nearLand << ", 1200: " << farLand;
+    // And of the track ahead: its road and kerbs in the distance (above the near road, which both
+    // show alike), faded and cut off at 300 m.
+    const auto track = [](Pixel p) {
+        const bool kerb = p.r > 170 && p.g < 80 && p.b < 80;
+        const bool road =
+            std::abs(p.r - p.g) < 10 && std::abs(p.g - p.b) < 14 && p.r > 60 && p.r < 125;
+        return kerb || road;
+    };
+    look(*near);
+    const int distance = h_ * 7 / 18;
+    const int nearTrack = count(0, 0, w_, distance, track);
+    look(*far);
+    const int farTrack = count(0, 0, w_, distance, track);
+    EXPECT_GT(farTrack, nearTrack + nearTrack / 5 + 20)
+        << "300: " << nearTrack << ", 1200: " << farTrack;
 }
 
 TEST_F(LookTest, TheFrameRateBoxIsGreyWithItsLabelOverIt) {
@@ -301,12 +316,12 @@ TEST_F(LookTest, ARewardedAdCoversTheGameAndEscapeClosesIt) {
     engine->physics.queueEntry(*line, *car);
     frames(*engine, 1);
     look(*engine);
-    const Pixel game = mean(0, 0, w_, h_ / 8);
+    const Pixel game = mean(0, 0, w_ / 2, h_ / 8);
     ASSERT_TRUE(click(*engine, "GameController.KeyRewardAd"));
     auto* ads = dynamic_cast<SimulatedAdService*>(&engine->ads());
     ASSERT_TRUE(ads && ads->onScreen());
     look(*engine);
-    const Pixel ad = mean(0, 0, w_, h_ / 8);
+    const Pixel ad = mean(0, 0, w_ / 2, h_ / 8);  // left of the close button
     EXPECT_GT(game.r + game.g + game.b, 300) << "the sky shows before the ad";
     EXPECT_LT(ad.r + ad.g + ad.b, 60) << "the ad's dark ground covers the sky";
     pressKey(*front_, *engine, SDLK_ESCAPE);
