@@ -88,9 +88,6 @@ struct WindowGameOptions {
     int startScene = 0;
 };
 
-// The exit code when no window can be opened.
-inline constexpr int kNoWindow = 2;
-
 // Plays the game in a window until the player closes it or a scene quits, on the wall clock.
 // Returns 0, or kNoWindow with the reason on `options.frontEnd.err`.
 int runWindowGame(Engine& engine, const WindowGameOptions& options);

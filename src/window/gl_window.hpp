@@ -8,6 +8,9 @@ struct SDL_Window;
 
 namespace sd::window {
 
+// The exit code of `play` when no window can be opened.
+inline constexpr int kNoWindow = 2;
+
 struct WindowOptions {
     int width = 1280;
     int height = 720;
