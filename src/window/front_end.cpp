@@ -105,6 +105,13 @@ bool FrontEnd::pollEvents(Engine& engine) {
             case SDL_KEYDOWN:
                 if (!e.key.repeat) key(engine, e);
                 break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+                finger(e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, true);
+                break;
+            case SDL_FINGERUP:
+                finger(e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, false);
+                break;
             case SDL_CONTROLLERDEVICEADDED:
                 if (!controller_) controller_ = SDL_GameControllerOpen(e.cdevice.which);
                 break;
@@ -131,6 +138,28 @@ bool FrontEnd::pollEvents(Engine& engine) {
         }
     }
     return !closed_;
+}
+
+void FrontEnd::finger(std::int64_t id, float x, float y, bool down) {
+    std::size_t i = 0;
+    while (i < fingerCount_ && fingerIds_[i] != id) ++i;
+    if (!down) {
+        if (i < fingerCount_) {
+            --fingerCount_;
+            fingerIds_[i] = fingerIds_[fingerCount_];
+            fingerAt_[i] = fingerAt_[fingerCount_];
+        }
+    } else {
+        if (i == fingerCount_) {
+            if (fingerCount_ == fingerIds_.size()) return;  // more fingers than pads could want
+            ++fingerCount_;
+        }
+        fingerIds_[i] = id;
+        // SDL gives a finger's place as a share of the window; the pads are in its points.
+        const ImVec2 size = ImGui::GetIO().DisplaySize;
+        fingerAt_[i] = {x * size.x, y * size.y};
+    }
+    screens_.setFingers(fingerAt_.data(), fingerCount_);
 }
 
 void FrontEnd::key(Engine& engine, const SDL_Event& e) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -62,6 +64,7 @@ class FrontEnd {
 
   private:
     void key(Engine& engine, const SDL_Event& event);
+    void finger(std::int64_t id, float x, float y, bool down);
     void togglePause(Engine& engine);
     void driveCar(Engine& engine);
 
@@ -80,6 +83,10 @@ class FrontEnd {
     bool closed_ = false;
     bool pausedByKey_ = false;
     int shots_ = 0;
+    // The fingers on the screen, by SDL's id.
+    std::array<std::int64_t, 10> fingerIds_{};
+    std::array<glm::vec2, 10> fingerAt_{};
+    std::size_t fingerCount_ = 0;
 };
 
 struct WindowGameOptions {

@@ -95,6 +95,7 @@ constexpr ImGuiWindowFlags kPlain = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFla
 }  // namespace
 
 Screens::Screens(ScreensOptions options) : options_(options) {
+    fingers_.reserve(10);
     runs_.reserve(8);
     guiOrder_.reserve(16);
     roots_.reserve(64);
@@ -546,21 +547,33 @@ void Screens::drawControls(GameObject& controls) {
     breakLine();
     // ... and the pads a finger holds: steering on the left, brake and gas on the right.
     const ImVec2 pad(unit_ * 4.0f, unit_ * 3.2f);
-    const auto held = [&](const char* label) {
+    // Each pad answers the mouse (or the first finger, as SDL gives it) and any finger on it.
+    const auto held = [&](const char* label, Pad which) {
         ImGui::Button(label, pad);
-        return ImGui::IsItemActive();
+        const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+        pads_[static_cast<std::size_t>(which)] = glm::vec4(a.x, a.y, b.x, b.y);
+        if (ImGui::IsItemActive()) return true;
+        for (const glm::vec2& f : fingers_) {
+            if (f.x >= a.x && f.x < b.x && f.y >= a.y && f.y < b.y) return true;
+        }
+        return false;
     };
     touch_ = TouchControls{};
     ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.1f, 0.1f, 0.12f, 0.55f));
-    if (held("\xe2\x97\x80")) touch_.steer -= 1.0f;  // ◀
+    if (held("\xe2\x97\x80", Pad::Left)) touch_.steer -= 1.0f;  // ◀
     ImGui::SameLine();
-    if (held("\xe2\x96\xb6")) touch_.steer += 1.0f;  // ▶
+    if (held("\xe2\x96\xb6", Pad::Right)) touch_.steer += 1.0f;  // ▶
     ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - 2 * pad.x -
                     ImGui::GetStyle().ItemSpacing.x);
-    if (held("BRAKE")) touch_.brake = true;
+    if (held("BRAKE", Pad::Brake)) touch_.brake = true;
     ImGui::SameLine();
-    if (held("GAS")) touch_.throttle = 1.0f;
+    if (held("GAS", Pad::Gas)) touch_.throttle = 1.0f;
     ImGui::PopStyleColor();
+}
+
+void Screens::setFingers(const glm::vec2* points, std::size_t count) {
+    fingers_.clear();
+    for (std::size_t i = 0; i < count; ++i) fingers_.push_back(points[i]);
 }
 
 void Screens::collectLevelScreens(Engine& engine) {

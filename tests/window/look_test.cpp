@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "diagnostics/fps.hpp"
+#include "game/car_driver.hpp"
 #include "game/scenes.hpp"
 #include "platform/ads.hpp"
 #include "platform/engine.hpp"
@@ -283,6 +284,41 @@ TEST_F(LookTest, TheKeyboardMovesTheFocusAndPressesTheFocusedButton) {
     ASSERT_TRUE(browser);
     ASSERT_EQ(browser->opened.size(), 1u);
     EXPECT_EQ(browser->opened[0], "https://stuntdrive.example/terms");
+}
+
+TEST_F(LookTest, TwoFingersHoldTheSteeringAndTheGasPadsAtOnce) {
+    auto engine = game(kLevelScene, level(1, 2));
+    look(*engine);
+    const auto& pads = front_->screens().pads();
+    const auto touch = [&](Uint32 type, SDL_FingerID id, const glm::vec4& pad) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = (pad.x + pad.z) * 0.5f / static_cast<float>(w_);
+        e.tfinger.y = (pad.y + pad.w) * 0.5f / static_cast<float>(h_);
+        SDL_PushEvent(&e);
+    };
+    const auto frame = [&] {
+        front_->pollEvents(*engine);
+        front_->draw(*engine, 0.0f);
+        front_->beforeTick(*engine);
+        engine->tick(kFrame);
+        front_->afterTick(*engine);
+    };
+    touch(SDL_FINGERDOWN, 1, pads[0]);  // the left steering pad
+    touch(SDL_FINGERDOWN, 2, pads[3]);  // gas
+    frame();
+    CarDriver* driver = engine->findObjectOfType<CarDriver>();
+    ASSERT_TRUE(driver);
+    EXPECT_EQ(driver->steer, -1.0f);
+    EXPECT_EQ(driver->throttle, 1.0f);
+    touch(SDL_FINGERUP, 1, pads[0]);
+    frame();
+    EXPECT_EQ(driver->steer, 0.0f) << "the lifted finger lets go of the steering";
+    EXPECT_EQ(driver->throttle, 1.0f);
+    touch(SDL_FINGERUP, 2, pads[3]);
+    frame();
+    EXPECT_EQ(driver->throttle, 0.0f);
 }
 
 bool click(Engine& engine, std::string_view name) {
