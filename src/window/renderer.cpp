@@ -86,8 +86,8 @@ void main() {
             c = abs(n.y) > 0.5 ? (stripe < 1.0 ? vec3(0.86, 0.16, 0.12) : vec3(0.95))
                                : vec3(0.30, 0.30, 0.33);
         } else if (vKind == 2) {
-            // Bands across the slope, a metre apart along its length.
-            c = mod(floor(vWorld.z + vWorld.x), 2.0) < 1.0 ? vec3(0.98, 0.68, 0.12)
+            // Bands across the slope, two metres apart.
+            c = mod(floor((vWorld.z + vWorld.x) * 0.5), 2.0) < 1.0 ? vec3(0.98, 0.68, 0.12)
                                                          : vec3(0.90, 0.42, 0.08);
         } else if (vKind == 3) {
             c = vec3(0.18, 0.42, 0.92);
