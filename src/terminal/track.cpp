@@ -123,6 +123,14 @@ bool isGroundKind(TrackCell k) {
     return k != TrackCell::Empty && k != TrackCell::Marker && k != TrackCell::Danger;
 }
 
+// A line's glyph for its way across the screen (`dx` right, `dy` down, in equal units).
+char32_t lineGlyph(float dx, float dy) {
+    const float ax = std::fabs(dx), ay = std::fabs(dy);
+    if (ax < ay * 0.41f) return U'|';
+    if (ay < ax * 0.41f) return U'-';
+    return (dx > 0.0f) == (dy > 0.0f) ? U'\\' : U'/';
+}
+
 }  // namespace
 
 char32_t headingGlyph(const glm::vec3& f) {
@@ -257,6 +265,22 @@ void TrackView::rasteriseSurfaces(const track::Shape& shape, const glm::vec3& at
         toCell(c.x + at.x, c.z + at.z, cc, cr);
         const float area = (bc - ac) * (cr - ar) - (cc - ac) * (br - ar);
         if (std::fabs(area) < 1e-6f) continue;
+        // A kerb is a thin strip along the road: its longest side shows the road's way here.
+        char32_t along = 0;
+        if (kind == TrackCell::Edge) {
+            const float sides[3][2] = {{bc - ac, br - ar}, {cc - bc, cr - br}, {ac - cc, ar - cr}};
+            int longest = 0;
+            float best = -1.0f;
+            for (int k = 0; k < 3; ++k) {
+                // Rows are about twice as tall as columns are wide.
+                const float len = sides[k][0] * sides[k][0] + 4.0f * sides[k][1] * sides[k][1];
+                if (len > best) {
+                    best = len;
+                    longest = k;
+                }
+            }
+            along = lineGlyph(sides[longest][0], 2.0f * sides[longest][1]);
+        }
         const int x0 = std::max(0, static_cast<int>(std::floor(std::min({ac, bc, cc}))));
         const int x1 = std::min(w_ - 1, static_cast<int>(std::ceil(std::max({ac, bc, cc}))));
         const int y0 = std::max(0, static_cast<int>(std::floor(std::min({ar, br, cr}))));
@@ -275,6 +299,7 @@ void TrackView::rasteriseSurfaces(const track::Shape& shape, const glm::vec3& at
                 if (empty || height > heights_[i] + 0.05f) {
                     cells_[i] = kind;
                     heights_[i] = height;
+                    glyphs_[i] = along;
                 }
             }
         }
@@ -315,6 +340,7 @@ void TrackView::draw(const Engine& engine, const GameObject& car, const Collider
     const float bottom = carMin.y;
     carBottom_ = bottom;
     heights_.assign(n, 0.0f);
+    glyphs_.assign(n, 0);
 
     // The shape of the track the level shows, where it holds one.
     const track::Shape* shape = nullptr;
@@ -425,6 +451,20 @@ void TrackView::draw(const Engine& engine, const GameObject& car, const Collider
         }
     }
 
+    // An outline cell's glyph follows the outline: the edge cells next to it above and below.
+    const auto edgeAt = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < w_ && y < h_ &&
+               cells_[static_cast<std::size_t>(y * w_ + x)] == TrackCell::Edge;
+    };
+    const auto edgeGlyph = [&](int x, int y) {
+        if (edgeAt(x, y - 1) || edgeAt(x, y + 1)) {
+            return open(x - 1, y) || open(x + 1, y) ? U'|' : U'-';
+        }
+        if (edgeAt(x - 1, y - 1) || edgeAt(x + 1, y + 1)) return U'\\';
+        if (edgeAt(x + 1, y - 1) || edgeAt(x - 1, y + 1)) return U'/';
+        return open(x - 1, y) || open(x + 1, y) ? U'|' : U'-';
+    };
+
     // The car, always on top.
     float cc, cr;
     toCell(p.x, p.z, cc, cr);
@@ -455,10 +495,7 @@ void TrackView::draw(const Engine& engine, const GameObject& car, const Collider
             if (shaded && s.bg == color::kTrack) s.bg = shade(heights_[i]);
             char32_t ch = glyphOf(k, mark);
             if (k == TrackCell::Car) ch = headingGlyph(f);
-            if (k == TrackCell::Edge) {
-                const bool side = open(x - 1, y) || open(x + 1, y);
-                ch = side ? U'|' : U'-';
-            }
+            if (k == TrackCell::Edge) ch = glyphs_[i] ? glyphs_[i] : edgeGlyph(x, y);
             grid.put(x0 + x, y0 + y, ch, s);
         }
     }

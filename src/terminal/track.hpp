@@ -75,6 +75,7 @@ class TrackView {
     std::vector<TrackCell> cells_;
     std::vector<std::int16_t> tint_;  // a colour per cell where the kind's own is overridden
     std::vector<float> heights_;      // the surface's height in a cell, where one is drawn
+    std::vector<char32_t> glyphs_;    // a kerb's glyph along the road's way, where one is drawn
     float carBottom_ = 0.0f;
     std::size_t linePoint_ = 0;  // the centre line's point nearest the car at the last draw
 };
