@@ -271,9 +271,10 @@ class TerminalScreen {
     bool pausedByKey_ = false;
     // How the run ended, where the car's own doing ended it: the terminal says so while the
     // level reloads or its result shows.
-    enum class Fall { None, OffTrack, OffRoad };
+    enum class Fall { None, OffTrack, OnRoof, Stuck, OffRoad };
     Fall fall_ = Fall::None;
-    void watchFalls();
+    std::uint64_t lastPress_ = 0;  // the frame of the last press of a button by the player
+    void explainEnd(Engine& engine, GameObject& panel);
 
     // Keys typed after this frame's press, and quitting.
     static constexpr std::size_t kMaxQueued = 32;

@@ -106,6 +106,7 @@ void TerminalScreen::trackPanels() {
         if (!known) {
             panels_.push_back({Ref<GameObject>(o), opener});
             returnFocus_ = nullptr;
+            if (engine_) explainEnd(*engine_, *o);
         }
     }
     if (topPanel() != before) panelScroll_ = 0;

@@ -13,9 +13,9 @@
 #include "menu/swipe_menu.hpp"
 #include "platform/ads.hpp"
 #include "platform/engine.hpp"
-#include "platform/vehicle.hpp"
 #include "platform/preference_store.hpp"
 #include "platform/ui.hpp"
+#include "platform/vehicle.hpp"
 #include "profile/keys.hpp"
 #include "terminal/grid.hpp"
 
@@ -536,10 +536,9 @@ TEST(TerminalGame, TheMenuSaysWhatIsChosenWhatIsNewAndWhyAMissionCannotBeClaimed
     EXPECT_FALSE(g.shows("No fill"));
 }
 
-TEST(TerminalGame, TheFreeRoamRoadKeepsBothEdgesInSightAt80x24WhereverTheCarIsOnIt) {
+TEST(TerminalGame, TheRoadKeepsBothEdgesInSightAt80x24WhereverTheCarIsOnIt) {
     Game g;
-    g.store.setInt(keys::IsFR_1Sold, 1);
-    g.store.setInt(keys::FreeRoam, 1);
+    g.store.setInt(keys::levelActual, 16);  // Stunt Road 1
     g.start(kLevelScene);
     const TrackView& view = g.screen.track();
     const auto edgesBothSides = [&] {
@@ -554,7 +553,9 @@ TEST(TerminalGame, TheFreeRoamRoadKeepsBothEdgesInSightAt80x24WhereverTheCarIsOn
     };
     g.frames(2);
     EXPECT_TRUE(edgesBothSides()) << g.grid.dump();
-    g.hold(Key::Up, 60, Key::Left);
+    g.hold(Key::Up, 60);
+    g.hold(Key::Up, 20, Key::Left);
+    ASSERT_GT(g.engine.time.timeScale, 0.0f) << "still on the road";
     EXPECT_TRUE(edgesBothSides()) << "towards the left edge, the right one still shows\n"
                                   << g.grid.dump();
 }
@@ -655,6 +656,14 @@ TEST(TerminalGame, TheTrackViewFollowsTheCarAndLeavingTheTrackReloadsTheLevel) {
         glm::length(g.engine.findObjectOfType<CarDriver>()->gameObject().transform().position()),
         0.5f)
         << "the reloaded level starts the car again";
+
+    // A restart the player asks for is no fall.
+    g.frames(300);
+    g.key(Key::Escape);
+    ASSERT_TRUE(g.focus("[>Restart<]"));
+    g.key(Key::Enter);
+    EXPECT_TRUE(g.shows("| Loading...")) << g.grid.dump();
+    EXPECT_FALSE(g.shows("fell off"));
 }
 
 }  // namespace
