@@ -103,7 +103,11 @@ class GameObject final : public Object {
     [[nodiscard]] const std::string& name() const { return name_; }
     [[nodiscard]] const std::string& tag() const { return tag_; }
     void setTag(std::string tag) { tag_ = std::move(tag); }
-    [[nodiscard]] bool compareTag(std::string_view tag) const { return tag_ == tag; }
+    // Searches compare every object's tag, and most are "Untagged", as long as some tags sought:
+    // the first letter tells them apart before the texts are compared.
+    [[nodiscard]] bool compareTag(std::string_view tag) const {
+        return tag_.size() == tag.size() && (tag.empty() || tag_[0] == tag[0]) && tag_ == tag;
+    }
 
     // Names by which scripts and tests address the object (its bindings: `Class.field`,
     // `Class.field[i]`, `Class.Operation(ARG)`); one object may carry several. The names given to
