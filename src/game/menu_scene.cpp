@@ -55,8 +55,9 @@ Button& selectButton(Scene& scene, GameObject& page, MenuManager& menu, const Ga
     return select;
 }
 
-// The car's figures as bars, in `card`: each card of a page carries them, so that they show
-// whichever of the owned and the greyed card is shown.
+// The car's figures as bars, in `card`: each of a page's two cards carries them, so that they show
+// with whichever card is shown; a label beside the cards would stand beside the buy button too and
+// read as the card of what it sold.
 void figureBars(Scene& scene, Text& card, std::string name, const GarageCar& car) {
     label(scene, std::move(name), &card.gameObject(),
           carFigureBars(static_cast<std::size_t>(carIndexOf(car.car))));
