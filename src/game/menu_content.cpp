@@ -1,8 +1,12 @@
 #include "game/menu_content.hpp"
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+#include "game/car_handling.hpp"
 
 namespace sd::menu_content {
 
@@ -19,6 +23,31 @@ int levelIndexOf(const Marker& marker) {
     }();
     auto it = byKey.find(marker.key);
     return it == byKey.end() ? -1 : it->second;
+}
+
+const std::string& carFigureBars(std::size_t carIndex) {
+    static const std::array<std::string, kCars.size()> bars = [] {
+        std::array<std::string, kCars.size()> texts;
+        // The bar before the name, so that the bars line up in a proportional font too.
+        const auto row = [](std::string& text, int value, std::string_view name) {
+            constexpr int kSquares = 10;
+            const int filled = std::clamp(value, 0, kSquares);
+            if (!text.empty()) text += '\n';
+            for (int i = 0; i < kSquares; ++i) {
+                text += i < filled ? "\xE2\x96\xA0" : "\xE2\x96\xA1";  // ■ or □
+            }
+            text += ' ';
+            text += name;
+        };
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const car_handling::Figures f = car_handling::figuresOf(i);
+            row(texts[i], f.speed, "Speed");
+            row(texts[i], f.grip, "Grip");
+            row(texts[i], f.weight, "Weight");
+        }
+        return texts;
+    }();
+    return bars[carIndex < bars.size() ? carIndex : 0];
 }
 
 std::string levelCaption(const Marker& marker) {

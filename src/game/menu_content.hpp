@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,11 @@ inline constexpr std::array<GarageCar, 28> kCars = {{
 [[nodiscard]] constexpr int carIndexOf(int car) {
     return car - 1;
 }
+
+// The figures a garage card shows for car index `carIndex`, one line each: the figure's value
+// from 1 to 10 as a bar of ten squares and its name, "■■■■■■□□□□ Speed", then "Grip" and
+// "Weight". Built once for every car; an index outside kCars gets the first car's.
+[[nodiscard]] const std::string& carFigureBars(std::size_t carIndex);
 
 // Game mode codes.
 enum GameMode : int { RiroDedo, ColorRamp, Parkour, StuntRoad, FreeRoam };

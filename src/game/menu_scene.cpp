@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 
 #include "game/ads_content.hpp"
 #include "game/content.hpp"
@@ -54,9 +55,17 @@ Button& selectButton(Scene& scene, GameObject& page, MenuManager& menu, const Ga
     return select;
 }
 
+// The car's figures as bars, in `card`: each of a page's two cards carries them, so that they show
+// with whichever card is shown; a label beside the cards would stand beside the buy button too and
+// read as the card of what it sold.
+void figureBars(Scene& scene, Text& card, std::string name, const GarageCar& car) {
+    label(scene, std::move(name), &card.gameObject(),
+          carFigureBars(static_cast<std::size_t>(carIndexOf(car.car))));
+}
+
 // The garage: the selected car's picture and car-type look, and the carousel of car 1 and the 27
-// slots, each slot in its not-owned state. The season car's buy button sits outside its entry, so
-// that it stays reachable while the entry is out of the carousel.
+// slots, each slot in its not-owned state and with its car's figures. The season car's buy button
+// sits outside its entry, so that it stays reachable while the entry is out of the carousel.
 void buildGarage(Scene& scene, GameObject& canvas, MenuManager& menu) {
     GameObject& garage = node(scene, "Garage", &canvas);
 
@@ -88,7 +97,8 @@ void buildGarage(Scene& scene, GameObject& canvas, MenuManager& menu) {
 
     GameObject& first = node(scene, "CarEntry_1", &pages);
     selectButton(scene, first, menu, kCars[0]);
-    label(scene, "Card_1", &first, std::string(kCars[0].name));
+    Text& firstCard = label(scene, "Card_1", &first, std::string(kCars[0].name));
+    figureBars(scene, firstCard, "Figures_1", kCars[0]);
 
     menu.BuyButtons.resize(kCarCatalogue.size());
     menu.CarButtons.resize(kCarCatalogue.size());
@@ -125,6 +135,8 @@ void buildGarage(Scene& scene, GameObject& canvas, MenuManager& menu) {
         Text& grey = label(scene, "GreyCard_" + number, &page, std::string(car.name) + " (locked)");
         content::bind(grey.gameObject(), kMM, "GreyCardCards", row.slot);
         menu.GreyCardCards[slot] = grey.gameObject();
+        figureBars(scene, card, "Figures_" + number, car);
+        figureBars(scene, grey, "GreyFigures_" + number, car);
     }
 }
 

@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <map>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "game/car_handling.hpp"
 #include "game/menu_content.hpp"
 #include "game/scenes.hpp"
 #include "platform/engine.hpp"
@@ -211,6 +215,70 @@ TEST(MenuStart, SeasonKeyPresentKeepsTheEntryInTheCarouselEvenWhenNotOwned) {
     EXPECT_EQ(carousel.transform().childCount(), 28u);
     EXPECT_FALSE(menu.CarButtons[21]->interactable);
     EXPECT_TRUE(menu.GreyCardCards[21]->activeSelf());
+}
+
+// The bars of a garage card's figures label: for each line, its name and its filled squares out
+// of ten; a line that is not ten squares, a space and a name counts as -1.
+std::map<std::string, int> figureBars(const std::string& text) {
+    static constexpr std::string_view kFilled = "\xE2\x96\xA0", kEmpty = "\xE2\x96\xA1";
+    std::map<std::string, int> bars;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::string_view rest = line;
+        int filled = 0, squares = 0;
+        for (; rest.starts_with(kFilled) || rest.starts_with(kEmpty); ++squares) {
+            if (rest.starts_with(kFilled)) ++filled;
+            rest.remove_prefix(kFilled.size());
+        }
+        const bool bar = squares == 10 && rest.starts_with(' ');
+        bars[std::string(bar ? rest.substr(1) : rest)] = bar ? filled : -1;
+    }
+    return bars;
+}
+
+// Each card of the garage, owned and greyed alike, shows its car's speed, grip and weight as the
+// handling table grades them; a heavy car weighs more there than a sport car.
+TEST(Garage, EveryCardShowsItsCarsFiguresAsBars) {
+    Menu m;
+    m.start();
+    MenuManager& menu = m.menu();
+    using menu_content::GarageCar, menu_content::kCars;
+    std::map<int, int> weightShown;  // car number -> its card's weight bar
+    for (const GarageCar& car : kCars) {
+        SCOPED_TRACE(car.name);
+        const auto index = static_cast<std::size_t>(menu_content::carIndexOf(car.car));
+        const car_handling::Figures f = car_handling::figuresOf(index);
+        const std::map<std::string, int> expected = {
+            {"Speed", f.speed}, {"Grip", f.grip}, {"Weight", f.weight}};
+        const std::string number = std::to_string(car.car);
+        std::vector<std::pair<std::string, const GameObject*>> cards;
+        if (car.car == 1) {
+            cards = {{"Figures_1", &m.named("Card_1")}};
+        } else {
+            const auto slot = static_cast<std::size_t>(car.car - 2);
+            cards = {{"Figures_" + number, menu.CardCards[slot].get()},
+                     {"GreyFigures_" + number, menu.GreyCardCards[slot].get()}};
+        }
+        for (const auto& [name, card] : cards) {
+            GameObject& figures = m.named(name);
+            EXPECT_EQ(figures.parent(), card) << name;
+            EXPECT_TRUE(figures.activeSelf()) << name;
+            const Text* text = figures.getComponent<Text>();
+            ASSERT_NE(text, nullptr) << name;
+            const std::map<std::string, int> shown = figureBars(text->text);
+            EXPECT_EQ(shown, expected) << name << ":\n" << text->text;
+            weightShown[car.car] = shown.contains("Weight") ? shown.at("Weight") : -1;
+        }
+    }
+    for (const GarageCar& heavy : kCars) {
+        for (const GarageCar& sport : kCars) {
+            if (heavy.carType != menu_content::Heavy || sport.carType != menu_content::Sport) {
+                continue;
+            }
+            EXPECT_GT(weightShown[heavy.car], weightShown[sport.car])
+                << heavy.name << ", " << sport.name;
+        }
+    }
 }
 
 TEST(MenuStart, NoPrivacyButtonBoundAsksNoServiceAndLogsNothing) {
