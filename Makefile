@@ -1,7 +1,7 @@
 # Entry points: `make play` plays the game, `make test` builds and runs every test.
 JOBS ?= $(shell nproc)
 
-.PHONY: play test test-asan deps build release bench fuzz format clean
+.PHONY: play game install test test-asan deps build release bench fuzz format clean
 
 deps:
 	@scripts/install-deps.sh
@@ -10,8 +10,21 @@ release: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 
-play: release
+# The game alone (build/release/src/app/stuntdrive), without the tests and benchmarks.
+game: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target stuntdrive
+
+play: game
 	@build/release/src/app/stuntdrive play $(ARGS)
+
+# A link to the built game in PREFIX/bin (default ~/.local/bin), so that `stuntdrive` runs from
+# anywhere; it follows later builds.
+PREFIX ?= $(HOME)/.local
+install: game
+	@mkdir -p $(PREFIX)/bin
+	@ln -sf $(CURDIR)/build/release/src/app/stuntdrive $(PREFIX)/bin/stuntdrive
+	@echo "$(PREFIX)/bin/stuntdrive -> $(CURDIR)/build/release/src/app/stuntdrive"
 
 build: deps
 	@cmake --preset dev >/dev/null

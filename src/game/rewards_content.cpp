@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/content.hpp"
+#include "game/menu_content.hpp"
 #include "profile/car_catalogue.hpp"
 #include "rewards/chest_manager.hpp"
 #include "rewards/daily_gift_manager.hpp"
@@ -57,25 +58,36 @@ GameObject& boundLabel(Scene& scene, std::string name, GameObject& parent, std::
     return object;
 }
 
+// A car by the name the garage gives it.
+std::string carName(int car) {
+    const auto& cars = menu_content::kCars;
+    if (car < 1 || car > static_cast<int>(cars.size())) return "car " + std::to_string(car);
+    return std::string(cars[static_cast<std::size_t>(car - 1)].name) + " (a car)";
+}
+
+std::string count(int amount, std::string_view one, std::string_view many) {
+    return std::to_string(amount) + " " + std::string(amount == 1 ? one : many);
+}
+
 // What a gift day's cell says.
 std::string giftCaption(int day, const rewards::Reward& gift) {
     std::string text = "Day " + std::to_string(day) + ": ";
     switch (gift.pays) {
         case rewards::Pays::Keys:
-            return text + std::to_string(gift.amount) + (gift.amount == 1 ? " key" : " keys");
+            return text + count(gift.amount, "key", "keys");
         case rewards::Pays::Money:
-            return text + std::to_string(gift.amount) + " coins";
+            return text + count(gift.amount, "coin", "coins");
         case rewards::Pays::Car:
         case rewards::Pays::ChestCar:
             break;
     }
-    return text + "car " + std::to_string(gift.amount);
+    return text + "the " + carName(gift.amount);
 }
 
 // What a mission reward's icon says.
 std::string missionRewardCaption(const rewards::Reward& reward) {
-    if (reward.pays == rewards::Pays::Keys) return "[" + std::to_string(reward.amount) + " KEY]";
-    return "[" + std::to_string(reward.amount) + " COINS]";
+    if (reward.pays == rewards::Pays::Keys) return "Reward: " + count(reward.amount, "key", "keys");
+    return "Reward: " + count(reward.amount, "coin", "coins");
 }
 
 void buildRewardDisplay(Scene& scene, GameObject& canvas, RewardDisplayManager& display) {
@@ -111,8 +123,8 @@ void buildRewardDisplay(Scene& scene, GameObject& canvas, RewardDisplayManager& 
     display.carIcon.reserve(display.carIcon.size() + kCarPictures);
     for (int car = 1; car <= kCarPictures; ++car) {
         display.carIcon.emplace_back(boundLabel(scene, "CarPicture" + std::to_string(car), pictures,
-                                                "[CAR " + std::to_string(car) + "]", cls, "carIcon",
-                                                false, car - 1));
+                                                "[" + carName(car) + "]", cls, "carIcon", false,
+                                                car - 1));
     }
     display.carOff =
         boundLabel(scene, "NoCarLeft", popup, "[EVERY CAR OWNED]", cls, "carOff", false);

@@ -11,9 +11,48 @@
 
 namespace sd {
 
-GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+GameObject::GameObject(Scene& scene, std::string&& name) : scene_(&scene), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
+
+namespace {
+
+struct FreeObject {
+    FreeObject* next;
+};
+// Plain thread-locals, never destroyed, as the life tokens' (a static may free an object late).
+thread_local FreeObject* freeObjects = nullptr;
+thread_local std::size_t freeObjectCount = 0;
+// A few scenes' worth; beyond it freed objects go back to the heap.
+constexpr std::size_t kKeptObjects = 4096;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepObjects = false;
+#else
+constexpr bool kKeepObjects = true;
+#endif
+
+}  // namespace
+
+void* GameObject::operator new(std::size_t size) {
+    if (kKeepObjects && size == sizeof(GameObject) && freeObjects) {
+        FreeObject* block = freeObjects;
+        freeObjects = block->next;
+        --freeObjectCount;
+        return block;
+    }
+    return ::operator new(size);
+}
+
+void GameObject::operator delete(void* block, std::size_t size) noexcept {
+    if (kKeepObjects && size == sizeof(GameObject) && freeObjectCount < kKeptObjects) {
+        auto* kept = static_cast<FreeObject*>(block);
+        kept->next = freeObjects;
+        freeObjects = kept;
+        ++freeObjectCount;
+        return;
+    }
+    ::operator delete(block, size);
+}
 
 Engine& GameObject::engine() const {
     return scene_->engine();
@@ -97,12 +136,17 @@ void GameObject::addName(std::string name) {
 }
 
 void GameObject::bind(std::string_view cls, std::string_view field, int index) {
-    GivenName given{stemOf(cls, field), index < 0 ? -1 : index, {}};
-    if (!names_.empty() || derivedNames_ || name_.size() >= given.stem->size()) {
+    const std::string* stem = stemOf(cls, field);
+    const std::int32_t at = index < 0 ? -1 : index;
+    if (!names_.empty() || derivedNames_ || name_.size() >= stem->size()) {
         NameText text;
-        if (hasName(text.of(given))) return;
+        if (hasName(text.of({stem, at, {}}))) return;
     }
-    names_.push_back(std::move(given));
+    // Filled in place: a scene binds hundreds of objects, and a binding holds no text of its own.
+    GivenName& given = names_.appendSlot();
+    given.stem = stem;
+    given.index = at;
+    given.text.clear();
 }
 
 bool GameObject::hasName(std::string_view name) const {

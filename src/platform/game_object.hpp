@@ -30,7 +30,11 @@ class SmallList {
     SmallList(const SmallList&) = delete;
     SmallList& operator=(const SmallList&) = delete;
     ~SmallList() {
-        for (T& x : inline_) x = T();  // first to last, as they were added
+        // What owns an object (a component) goes first to last, as they were added; plain values
+        // (names) go with the array, in whatever order.
+        if constexpr (requires(T & x) { x.reset(); }) {
+            for (T& x : inline_) x.reset();
+        }
     }
 
     [[nodiscard]] const T* begin() const { return data(); }
@@ -50,6 +54,17 @@ class SmallList {
         }
         spilled_.push_back(std::move(value));
         ++size_;
+    }
+    // Makes room for one more element and returns it for the caller to fill in: the inline one
+    // as it was left (default, or moved from), a spilled one default-constructed.
+    T& appendSlot() {
+        if (size_ < N && spilled_.empty()) return inline_[size_++];
+        if (spilled_.empty()) {
+            spilled_.reserve(2 * N);
+            for (T& x : inline_) spilled_.push_back(std::move(x));
+        }
+        ++size_;
+        return spilled_.emplace_back();
     }
     // Drops the elements `pred` holds for (freeing what they own) and closes the gaps.
     template <class P>
@@ -78,13 +93,21 @@ using ComponentList = SmallList<std::unique_ptr<Component>, 2>;
 // everything else holds it through a Ref.
 class GameObject final : public Object {
   public:
-    GameObject(Scene& scene, std::string name);
+    GameObject(Scene& scene, std::string&& name);
     ~GameObject() override;
+    // A scene load makes and frees objects by the hundred: their memory is kept for reuse, per
+    // thread (except under the address sanitizer, which then sees every use of a freed object).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     [[nodiscard]] const std::string& name() const { return name_; }
     [[nodiscard]] const std::string& tag() const { return tag_; }
     void setTag(std::string tag) { tag_ = std::move(tag); }
-    [[nodiscard]] bool compareTag(std::string_view tag) const { return tag_ == tag; }
+    // Searches compare every object's tag, and most are "Untagged", as long as some tags sought:
+    // the first letter tells them apart before the texts are compared.
+    [[nodiscard]] bool compareTag(std::string_view tag) const {
+        return tag_.size() == tag.size() && (tag.empty() || tag_[0] == tag[0]) && tag_ == tag;
+    }
 
     // Names by which scripts and tests address the object (its bindings: `Class.field`,
     // `Class.field[i]`, `Class.Operation(ARG)`); one object may carry several. The names given to
@@ -147,6 +170,8 @@ class GameObject final : public Object {
 
     template <class T, class... Args>
     T& addComponent(Args&&... args) {
+        // Components' memory is kept by size, in blocks aligned as the heap aligns them.
+        static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
         attach(std::move(component), &HookTable::of<T>());

@@ -60,6 +60,7 @@ bool MemoryStore::hasKey(std::string_view key) const {
 
 void MemoryStore::deleteKey(std::string_view key) {
     ++changes_;
+    ++deletions_;
     auto it = values_.find(key);
     if (it != values_.end()) values_.erase(it);
 }

@@ -88,10 +88,13 @@ class MemoryStore final : public PreferenceStore {
     // Counts every write and deletion: a reader that works something out of many keys can tell
     // whether it must work it out again.
     [[nodiscard]] std::uint64_t changes() const { return changes_; }
+    // Counts deletions only: a value `find` returned stays where it is until its key is deleted.
+    [[nodiscard]] std::uint64_t deletions() const { return deletions_; }
 
   private:
     StoredValues values_;
     std::uint64_t changes_ = 0;
+    std::uint64_t deletions_ = 0;
 };
 
 }  // namespace sd

@@ -108,16 +108,18 @@ class Transform {
     // nodes move (every trigger in every physics step, every part of a rig every frame): while
     // nothing up the chain has changed, asking again costs one comparison per ancestor. The local
     // values are public fields, so a change is found by comparing them, never assumed.
+    // Only the stamp starts set: every other field is written by `remake` before anything reads
+    // it, and a scene's hundreds of nodes that never place a child skip filling it at creation.
     struct World {
-        glm::mat3 linear{1.0f};  // rotation and scale of the chain, any shear included
-        glm::vec3 position{0.0f};
-        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-        glm::vec3 scale{1.0f};
-        glm::vec3 localPosition{0.0f};
-        glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-        glm::vec3 localScale{1.0f};
-        const Transform* parent = nullptr;
-        std::uint64_t parentStamp = 0;
+        glm::mat3 linear;  // rotation and scale of the chain, any shear included
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+        glm::vec3 localPosition;
+        glm::quat localRotation;
+        glm::vec3 localScale;
+        const Transform* parent;
+        std::uint64_t parentStamp;
         std::uint64_t stamp = 0;  // 0: not made yet; else unique to this making
     };
     [[nodiscard]] const World& world() const {

@@ -35,7 +35,8 @@ const ClassInfo& Camera::classInfo() {
 }
 
 void Button::addClick(Component& target, std::string_view operation, OpArg arg) {
-    const Operation* op = target.info().find(operation);
+    const ClassInfo& targetClass = target.info();
+    const Operation* op = targetClass.find(operation);
     if (!op || op->arg != arg.kind) {
         engine().log().error("Button \"" + gameObject().name() + "\": " + target.info().name() +
                              " has no operation " + std::string(operation) +
@@ -43,8 +44,8 @@ void Button::addClick(Component& target, std::string_view operation, OpArg arg) 
         return;
     }
     if (clicks_.empty()) clicks_.reserve(5);  // a menu's level entry binds five actions
-    clicks_.push_back({Ref<Component>(target), op, std::move(arg), &target.info(),
-                       gameObject().givenNameCount()});
+    clicks_.emplace_back(Ref<Component>(target), op, std::move(arg), &targetClass,
+                         gameObject().givenNameCount());
     deriveNamesFromNowOn();
 }
 
@@ -58,6 +59,13 @@ void ClickAction::writeName(std::string& out) const {
 }
 
 bool ClickAction::hasName(std::string_view name) const {
+    // Most names asked about are another action's or a binding's: their length or last character
+    // tells them apart before any text is compared.
+    const std::size_t stem = targetClass->name().size() + 1 + operation->name.size();
+    if (arg.kind == ArgKind::None ? name.size() != stem
+                                  : name.size() < stem + 2 || name.back() != ')') {
+        return false;
+    }
     if (!consumePrefix(name, targetClass->name()) || !consumePrefix(name, ".") ||
         !consumePrefix(name, operation->name)) {
         return false;

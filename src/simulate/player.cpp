@@ -9,6 +9,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <variant>
 
 #include "game/menu_content.hpp"
 #include "game/scenes.hpp"
@@ -21,6 +22,7 @@
 #include "profile/keys.hpp"
 #include "profile/markers.hpp"
 #include "rewards/reward_display_manager.hpp"
+#include "simulate/drive.hpp"
 #include "simulate/names.hpp"
 #include "simulate/simulate.hpp"
 
@@ -37,11 +39,32 @@ constexpr int kMaxWaitFrames = 60 * 60;
 constexpr int kMaxChestsPerVisit = 100'000;
 
 // What the menu offers to buy, with what the player reads off the garage to decide.
+// Where the player last found a profile integer it reads again and again (its money, its keys,
+// what it owns): read in place while the key stays, looked for again only after the profile
+// changed while the key was missing, and after any deletion.
+struct StoredSlot {
+    const StoredValue* at = nullptr;
+    std::uint64_t lookedAt = ~std::uint64_t{0};   // the store's changes when last looked for
+    std::uint64_t deletions = ~std::uint64_t{0};  // the store's deletions then
+};
+
+// Reads as MemoryStore::getInt does: 0 for a key that is missing or holds a text.
+std::int32_t readInt(const MemoryStore& store, std::string_view key, StoredSlot& slot) {
+    if (slot.deletions != store.deletions()) slot = {nullptr, ~std::uint64_t{0}, store.deletions()};
+    if (!slot.at && slot.lookedAt != store.changes()) {
+        slot.at = store.find(key);
+        slot.lookedAt = store.changes();
+    }
+    const std::int32_t* value = slot.at ? std::get_if<std::int32_t>(slot.at) : nullptr;
+    return value ? *value : 0;
+}
+
 struct ShopItem {
     int name;  // its buy button
     std::string_view key;
     std::int32_t price;
-    int carIndex;  // the car it is, or -1 for the free-roam map
+    int carIndex;              // the car it is, or -1 for the free-roam map
+    mutable StoredSlot owned;  // where its ownership key was last found
 };
 
 std::vector<ShopItem> shopItems() {
@@ -49,9 +72,9 @@ std::vector<ShopItem> shopItems() {
     for (const CatalogueCar& row : kCarCatalogue) {
         if (row.buy.empty()) continue;
         items.push_back(
-            {kBuySlot0 + row.slot, row.key, row.price, menu_content::carIndexOf(row.car)});
+            {kBuySlot0 + row.slot, row.key, row.price, menu_content::carIndexOf(row.car), {}});
     }
-    items.push_back({kBuyFreeRoam, kFreeRoamMapKey, kFreeRoamMapPrice, -1});
+    items.push_back({kBuyFreeRoam, kFreeRoamMapKey, kFreeRoamMapPrice, -1, {}});
     return items;
 }
 
@@ -94,7 +117,7 @@ class Player {
         record_.days.resize(static_cast<std::size_t>(options.days));
     }
 
-    PlayerRecord run(const std::function<bool()>& stop) {
+    PlayerRecord run(const std::function<bool()>& stop, const std::function<void()>& dayDone) {
         for (int day = 0; day < options_.days; ++day) {
             today_ = &record_.days[static_cast<std::size_t>(day)];
             const UtcTime dayStart = FakeClock::kStart + std::chrono::days(day);
@@ -110,6 +133,7 @@ class Player {
                 session();
             }
             endOfDay(day);
+            if (dayDone) dayDone();
         }
         return std::move(record_);
     }
@@ -334,15 +358,18 @@ class Player {
 
     // ---- what the player reads off the profile ----
 
-    std::int32_t money() const { return store_.getInt(keys::MoneyAmount); }
-    std::int32_t keysHeld() const { return store_.getInt(keys::KeyAmount); }
+    std::int32_t money() const { return readInt(store_, keys::MoneyAmount, moneySlot_); }
+    std::int32_t keysHeld() const { return readInt(store_, keys::KeyAmount, keysSlot_); }
     bool owns(std::string_view key) const { return store_.getInt(key) == 1; }
+    bool owns(const ShopItem& item) { return readInt(store_, item.key, item.owned) == 1; }
     // Read again only after the profile changed: the player counts its cars around every payment.
     int carsOwned() const {
         if (carsReadAt_ != store_.changes()) {
             carsReadAt_ = store_.changes();
             cars_ = 1;
-            for (const CatalogueCar& row : kCarCatalogue) cars_ += owns(row.key) ? 1 : 0;
+            for (std::size_t i = 0; i < kCarCatalogue.size(); ++i) {
+                cars_ += readInt(store_, kCarCatalogue[i].key, carSlots_[i]) == 1 ? 1 : 0;
+            }
         }
         return cars_;
     }
@@ -515,7 +542,7 @@ class Player {
         for (;;) {
             const ShopItem* pick = nullptr;
             for (const ShopItem& item : shop_) {
-                if (owns(item.key)) continue;
+                if (owns(item)) continue;
                 switch (policy_.buy) {
                     case BuyOrder::Cheapest:
                         if (!pick || item.price < pick->price) pick = &item;
@@ -593,7 +620,9 @@ class Player {
 
     Outcome attempt() {
         ++today_->attempts;
-        clock_.advance(seconds(policy_.minutesPerLevel * 60.0 * (0.5 + uniform())));
+        const double share = 0.5 + uniform();
+        // A driven attempt takes the game time it is driven for.
+        if (!options_.drive) clock_.advance(seconds(policy_.minutesPerLevel * 60.0 * share));
         const bool freeRoam = store_.getInt(keys::FreeRoam) != 0;
         if (freeRoam) ++today_->freeRoamRuns;
         const double u = uniform();
@@ -601,7 +630,11 @@ class Player {
                                 : u < policy_.winChance + policy_.fallChance ? Outcome::Fall
                                                                              : Outcome::Quit;
         Outcome outcome = Outcome::Quit;
-        if (coinRunWon()) {
+        if (options_.drive) {
+            outcome = planned == Outcome::Quit ? Outcome::Quit : driven();
+            if (outcome == Outcome::Quit) ++today_->quits;
+            if (outcome == Outcome::Fall || outcome == Outcome::Quit) return outcome;
+        } else if (coinRunWon()) {
             ++today_->coinRunWins;
             outcome = Outcome::CoinRunWon;
         } else if (planned == Outcome::Fall) {
@@ -640,6 +673,37 @@ class Player {
         }
         if (outcome == Outcome::CoinRunWon) wonCurrent_ = !freeRoam;
         return outcome;
+    }
+
+    // The autopilot drives the attempt (see drive.hpp); it is booked as a forced one would be.
+    Outcome driven() {
+        const Wallet before = wallet();
+        const DriveOutcome d = driveAttempt(
+            *engine_, policy_.mistakeChance, [this] { frame(); }, [this] { return uniform(); });
+        record_.drives.push_back(d.record);
+        today_->moneyBy[kCoinRuns] += d.coinMoney;
+        Wallet rest = before;
+        rest.money += d.coinMoney;
+        const bool finished = d.record.end == DriveEnd::Finished;
+        earned(rest, finished ? kLevelPrizes : kNone, kNone, "a driven attempt");
+        today_->missionsCompleted += d.missionsCompleted;
+        switch (d.record.end) {
+            case DriveEnd::Finished:
+                ++today_->wins;
+                return Outcome::Win;
+            case DriveEnd::CoinRunWon:
+                ++today_->coinRunWins;
+                return Outcome::CoinRunWon;
+            case DriveEnd::CoinRunLost:
+                ++today_->coinRunLosses;
+                return Outcome::CoinRunLost;
+            case DriveEnd::Fell:
+                ++today_->falls;
+                return Outcome::Fall;
+            case DriveEnd::GaveUp:
+                break;
+        }
+        return Outcome::Quit;
     }
 
     // The level's coin run, when it has one: the countdown starts and the car collects coins;
@@ -684,6 +748,9 @@ class Player {
     bool indexed_ = false;
     mutable std::uint64_t carsReadAt_ = ~std::uint64_t{0};
     mutable int cars_ = 0;
+    mutable StoredSlot moneySlot_;
+    mutable StoredSlot keysSlot_;
+    mutable std::array<StoredSlot, kCarCatalogue.size()> carSlots_{};
     std::array<std::vector<Ref<GameObject>>, kNameCount> index_;
     std::vector<GameObject*> found_;
     std::vector<Ref<GameObject>> coins_;
@@ -696,11 +763,12 @@ std::uint64_t playerSeed(std::uint64_t seed, int index) {
 }
 
 std::optional<PlayerRecord> simulatePlayer(const Options& options, int index,
-                                           const std::function<bool()>& stop) {
+                                           const std::function<bool()>& stop,
+                                           const std::function<void()>& dayDone) {
     if (options.policies.empty()) throw SimulationError("no policy to simulate");
     Player player(options, index);
     try {
-        return player.run(stop);
+        return player.run(stop, dayDone);
     } catch (const Interrupted&) {
         return std::nullopt;
     }

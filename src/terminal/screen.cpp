@@ -10,9 +10,8 @@
 #include "game/content.hpp"
 #include "game/scenes.hpp"
 #include "level/car_tag.hpp"
-#include "level/coin_reset_collider.hpp"
+#include "level/coin_manager.hpp"
 #include "level/game_controller.hpp"
-#include "level/reset_collider.hpp"
 #include "menu/swipe_menu.hpp"
 #include "menu/swipe_menu1.hpp"
 #include "platform/ads.hpp"
@@ -21,11 +20,24 @@
 #include "platform/physics.hpp"
 #include "platform/ui.hpp"
 #include "terminal/markup.hpp"
+#include "terminal/reasons.hpp"
 namespace sd::term {
 
 namespace {
 
 constexpr double kStatusSeconds = 4.0;
+// A reload within this many frames of a press was the press's doing.
+constexpr std::uint64_t kPressFrames = 2;
+// How far back in the log the car driver's reason for a reset is looked for.
+constexpr std::size_t kRecentLines = 16;
+// A coin run lost with more than this many seconds on its countdown was not lost to the clock.
+constexpr float kTimeLeft = 1.0f;
+
+bool nameContains(const GameObject& o, std::string_view part) {
+    bool found = false;
+    o.forEachName([&](std::string_view n) { found = found || n.find(part) != std::string::npos; });
+    return found;
+}
 
 }  // namespace
 
@@ -128,6 +140,8 @@ void TerminalScreen::findCar(Engine& engine) {
 
 void TerminalScreen::beforeFrame(Engine& engine) {
     findCar(engine);
+    // A level that runs again (whichever button went on) is no longer paused by the key.
+    if (engine.time.timeScale > 0.0f) pausedByKey_ = false;
     const double now = engine.time.realtimeSinceStartup;
     if (GameObject* car = car_.get(); car && !driver_.get()) {
         // A car the scene gives no driver still answers the keys: the terminal is its driver.
@@ -166,6 +180,10 @@ std::string_view TerminalScreen::fallMessage() const {
     switch (fall_) {
         case Fall::OffTrack:
             return "You fell off the track";
+        case Fall::OnRoof:
+            return "Your car landed on its roof";
+        case Fall::Stuck:
+            return "Your car was stuck";
         case Fall::OffRoad:
             return "You drove off the road: the run is over";
         case Fall::None:
@@ -174,35 +192,35 @@ std::string_view TerminalScreen::fallMessage() const {
     return {};
 }
 
-void TerminalScreen::watchFalls() {
-    const Collider* body = carBody_.get();
-    if (!level_ || !body || fall_ != Fall::None) return;
-    const auto inside = [&](const ClassInfo& cls, const Engine& e) {
-        for (Component* c : e.componentsOf(cls)) {
-            if (!c->alive() || !c->gameObject().activeInHierarchy()) continue;
-            const Collider* volume = c->gameObject().getComponent<Collider>();
-            if (volume && volume->enabled && volume->isTrigger && volume->overlaps(*body)) {
-                return true;
-            }
-        }
-        return false;
-    };
-    const Engine& engine = body->engine();
-    if (inside(ResetCollider::classInfo(), engine)) {
+void TerminalScreen::explainEnd(Engine& engine, GameObject& panel) {
+    if (!level_ || fall_ != Fall::None) return;
+    // A reload the player did not ask for with a button is the car's own doing: a fall, or the
+    // driver's reset of a car on its roof or stuck, which it logs.
+    if (nameContains(panel, "loadingScreen") &&
+        engine.time.frameCount > lastPress_ + kPressFrames) {
         fall_ = Fall::OffTrack;
-    } else if (inside(CoinResetCollider::classInfo(), engine)) {
-        fall_ = Fall::OffRoad;
-    } else {
-        return;
+        const Log& log = engine.log();
+        for (std::size_t i = log.size(); i > log.firstKept() && i + kRecentLines > log.size();
+             --i) {
+            const std::string_view text = log.at(i - 1)->text;
+            if (!text.starts_with("The car ") || !text.ends_with("the level starts again")) {
+                continue;
+            }
+            if (text.find("roof") != std::string_view::npos) fall_ = Fall::OnRoof;
+            if (text.find("stuck") != std::string_view::npos) fall_ = Fall::Stuck;
+            break;
+        }
     }
-    setStatus(engine, fallMessage());
+    // A coin run lost with time left on its countdown: the car left the run's bounds.
+    if (nameContains(panel, "gameOverCanvas")) {
+        const CoinManager* run = engine.findObjectOfType<CoinManager>();
+        if (run && run->restOfTime > kTimeLeft) fall_ = Fall::OffRoad;
+    }
+    if (fall_ != Fall::None) setStatus(engine, fallMessage());
 }
 
 void TerminalScreen::afterFrame(Engine& engine) {
-    // The volume a car fell into has stopped the level by now: the reason is kept for the
-    // reload's second.
-    findCar(engine);
-    watchFalls();
+    if (pressed_) lastPress_ = engine.time.frameCount;
     if (releasePointer_) {
         engine.input.pointerHeld = false;
         releasePointer_ = false;
@@ -214,6 +232,7 @@ void TerminalScreen::afterFrame(Engine& engine) {
         if (!keyNow(engine, queued_[done++])) quitting_ = true;
     }
     queued_.erase(queued_.begin(), queued_.begin() + static_cast<std::ptrdiff_t>(done));
+    if (pressed_) lastPress_ = engine.time.frameCount;
 }
 
 // --- keys ------------------------------------------------------------------------------------
@@ -443,10 +462,7 @@ void TerminalScreen::press(Engine& engine) {
     Button* b = focus_.get();
     if (!b) return;
     if (!b->pressable()) {
-        const Text* caption = content::caption(*b);
-        scratch_.assign("\"");
-        scratch_.append(caption ? caption->text : b->gameObject().name());
-        scratch_.append("\" cannot be pressed now");
+        disabledReason(*b, menu_.get(), scratch_);
         setStatus(engine, scratch_);
         return;
     }

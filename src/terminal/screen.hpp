@@ -17,6 +17,7 @@ class Collider;
 class Component;
 class Engine;
 class GameObject;
+class MenuManager;
 class Scene;
 class Scrollbar;
 class SimulatedAdService;
@@ -178,6 +179,19 @@ class TerminalScreen {
     [[nodiscard]] View view();
     void drawPanel(Grid& grid);
 
+    // Columns: the body's rows cut where top-level panels begin, and where each piece is shown.
+    struct Segment {
+        int from;
+        int to;
+        int column;
+        int y;
+    };
+    bool fold(int columns, int columnWidth);
+    static constexpr int kColumnGap = 4;  // columns between the body's columns
+    std::vector<int> breaks_;
+    std::vector<Segment> segments_;
+    int columnWidth_ = 0;
+
     bool keyNow(Engine& engine, const KeyEvent& event);
     void back(Engine& engine);
     [[nodiscard]] static bool closes(const Button& button);
@@ -236,12 +250,15 @@ class TerminalScreen {
 
     // Focus and scrolling.
     Ref<Button> focus_;
+    Ref<GameObject> focusParent_;
     int focusIndex_ = 0;
     int scroll_ = 0;
     int bodyRows_ = 0;
     int bodyX_ = 0;
     int mapWidth_ = 0;
     const Scene* scene_ = nullptr;
+    Engine* engine_ = nullptr;  // the engine of the layout under way
+    Ref<MenuManager> menu_;
     Ref<GameObject> sceneAnchor_;
 
     // The level.
@@ -254,9 +271,10 @@ class TerminalScreen {
     bool pausedByKey_ = false;
     // How the run ended, where the car's own doing ended it: the terminal says so while the
     // level reloads or its result shows.
-    enum class Fall { None, OffTrack, OffRoad };
+    enum class Fall { None, OffTrack, OnRoof, Stuck, OffRoad };
     Fall fall_ = Fall::None;
-    void watchFalls();
+    std::uint64_t lastPress_ = 0;  // the frame of the last press of a button by the player
+    void explainEnd(Engine& engine, GameObject& panel);
 
     // Keys typed after this frame's press, and quitting.
     static constexpr std::size_t kMaxQueued = 32;

@@ -34,6 +34,8 @@ const Style kHeaderStyle{color::kWhite, color::kBar, kBold};
 const Style kHelpStyle{color::kBlack, color::kGrey, 0};
 // How much longer than other messages a failed save stays in the status line.
 constexpr double kSaveFailureExtraSeconds = 6.0;
+// The narrowest a panel's box is drawn, inside its frame.
+constexpr int kPanelMinWidth = 30;
 
 std::string_view sceneTitle(int buildIndex) {
     switch (buildIndex) {
@@ -86,11 +88,21 @@ void TerminalScreen::draw(Engine& engine, Grid& grid) {
     }
     for (std::size_t i = logSeen_; i < log.size(); ++i) {
         const LogEntry& entry = *log.at(i);
-        if (entry.level == LogLevel::Error) {
-            scratch_.assign("! ");
-            scratch_.append(entry.text);
-            setStatus(engine, scratch_);
+        if (entry.level != LogLevel::Error) continue;
+        const std::string_view text = entry.text;
+        // Ads that fail to load, or an interstitial not ready, concern no action of the player's:
+        // the game goes on without them and the log keeps them.
+        if (text.find("failed to load an ad") != std::string_view::npos ||
+            text.starts_with("Interstitial ad is not ready")) {
+            continue;
         }
+        if (text.starts_with("Reward ad is not ready")) {
+            setStatus(engine, "No ad is ready to watch; try again later");
+            continue;
+        }
+        scratch_.assign("! ");
+        scratch_.append(text);
+        setStatus(engine, scratch_);
     }
     logSeen_ = log.size();
     if (engine.time.realtimeSinceStartup > statusUntil_) status_.clear();
@@ -109,10 +121,22 @@ void TerminalScreen::draw(Engine& engine, Grid& grid) {
         for (int y = 1; y <= body; ++y)
             grid.put(mapWidth_, y, U'|', {color::kGrey, kDefaultColor, 0});
     }
-    grid.blit(canvas_, scroll_, bodyX_, 1, std::clamp(mainRows_ - scroll_, 0, body));
-    const Style more{color::kCyan, kDefaultColor, kBold};
-    if (scroll_ > 0) grid.text(W - 8, 1, " ^ more ", more);
-    if (scroll_ + body < mainRows_) grid.text(W - 8, body, " v more ", more);
+    if (!segments_.empty()) {
+        for (const Segment& seg : segments_) {
+            const int x0 = bodyX_ + seg.column * (columnWidth_ + kColumnGap);
+            for (int r = seg.from; r < seg.to; ++r) {
+                for (int c = 0; c < columnWidth_ && c < canvas_.width(); ++c) {
+                    const Cell& cell = canvas_.at(c, r);
+                    grid.put(x0 + c, 1 + seg.y + r - seg.from, cell.ch, cell.style);
+                }
+            }
+        }
+    } else {
+        grid.blit(canvas_, scroll_, bodyX_, 1, std::clamp(mainRows_ - scroll_, 0, body));
+        const Style more{color::kCyan, kDefaultColor, kBold};
+        if (scroll_ > 0) grid.text(W - 8, 1, " ^ more ", more);
+        if (scroll_ + body < mainRows_) grid.text(W - 8, body, " v more ", more);
+    }
     if (panelOpen()) {
         // What lies behind a panel stays in view, dimmed.
         for (int y = 1; y <= body; ++y) {
@@ -156,7 +180,18 @@ void TerminalScreen::drawPanel(Grid& grid) {
     const int W = grid.width();
     const int rows = row_ - panelTop_;
     const int shown = std::min(rows, panelRows_);
-    const int boxW = panelWidth_ + 4;
+    // The box is as wide as what it holds, within the panel's width.
+    int used = kPanelMinWidth;
+    for (int r = panelTop_; r < row_; ++r) {
+        for (int c = std::min(panelWidth_, canvas_.width()) - 1; c >= used; --c) {
+            if (canvas_.at(c, r).ch != U' ') {
+                used = c + 1;
+                break;
+            }
+        }
+    }
+    const int inner = std::min(used, panelWidth_);
+    const int boxW = inner + 4;
     const int boxH = shown + 2;
     const int x0 = std::max(0, (W - boxW) / 2);
     const int y0 = 1 + std::max(0, (bodyRows_ - boxH) / 2);
@@ -177,7 +212,7 @@ void TerminalScreen::drawPanel(Grid& grid) {
     for (int r = 0; r < shown; ++r) {
         const int from = panelScroll_ + r;
         if (from >= row_) break;
-        for (int c = 0; c < panelWidth_ && c < canvas_.width(); ++c) {
+        for (int c = 0; c < inner && c < canvas_.width(); ++c) {
             const Cell& cell = canvas_.at(c, from);
             grid.put(x0 + 2 + c, y0 + 1 + r, cell.ch, cell.style);
         }
@@ -254,7 +289,11 @@ void TerminalScreen::drawHelp(Engine& engine, Grid& grid) {
             add("PgUp/PgDn", "scroll");
         }
         if (level_ && pausedByKey_ && engine.time.timeScale == 0.0f) add("P", "continue");
-        if (panelOpen()) add("Esc", "close");
+        if (panelOpen() && std::any_of(items_.begin(), items_.end(), [](const Item& it) {
+                return it.button->pressable() && closes(*it.button);
+            })) {
+            add("Esc", "close");
+        }
         add("F", "fps");
     }
     if (!askQuit_) add("Q", "quit");

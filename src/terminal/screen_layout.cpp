@@ -3,6 +3,7 @@
 #include "terminal/screen.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -13,13 +14,16 @@
 #include "game/scenes.hpp"
 #include "level/car_tag.hpp"
 #include "level/game_controller.hpp"
+#include "menu/menu_manager.hpp"
 #include "menu/swipe_menu.hpp"
 #include "menu/swipe_menu1.hpp"
 #include "platform/ads.hpp"
 #include "platform/engine.hpp"
 #include "platform/gui.hpp"
 #include "platform/physics.hpp"
+#include "platform/preference_store.hpp"
 #include "platform/ui.hpp"
+#include "profile/keys.hpp"
 #include "terminal/markup.hpp"
 namespace sd::term {
 
@@ -29,32 +33,9 @@ constexpr int kGap = 2;          // columns between items of one line
 constexpr int kMargin = 2;       // left margin of the interface outside a level
 constexpr int kSidebarMin = 26;  // the level's interface column
 constexpr int kPanelWidth = 72;  // the widest a panel's text runs
+constexpr int kColumnMin = 80;   // a column of the body is at least this wide
+constexpr int kMaxColumns = 3;
 constexpr int kPanelMargin = 4;  // columns of the body left free beside a panel's box
-
-bool isContainer(const GameObject& o) {
-    return !o.getComponent<Button>() && !o.getComponent<Text>();
-}
-
-bool nameContainsAny(const GameObject& o, std::initializer_list<std::string_view> parts) {
-    bool found = false;
-    o.forEachName([&](std::string_view n) {
-        for (std::string_view p : parts) found = found || n.find(p) != std::string::npos;
-    });
-    return found;
-}
-
-// Whether anything under `o` that is shown is a button (or, with `text`, a label).
-bool holds(const GameObject& o, bool text) {
-    const Transform& t = o.transform();
-    for (std::size_t i = 0; i < t.childCount(); ++i) {
-        const GameObject& c = t.child(i).gameObject();
-        if (!c.alive() || !c.activeSelf()) continue;
-        if (c.getComponent<Button>() || (text && c.getComponent<Text>()) || holds(c, text)) {
-            return true;
-        }
-    }
-    return false;
-}
 
 bool contains(const std::vector<const Button*>& sorted, const Button* b) {
     return std::binary_search(sorted.begin(), sorted.end(), b);
@@ -81,6 +62,88 @@ Component* carouselOf(GameObject& o, Scrollbar*& bar) {
     if (auto* c = o.getComponent<swipeMenu1>()) {
         if (GameObject* b = c->scrollbar.get()) bar = b->getComponent<Scrollbar>();
         return c;
+    }
+    return nullptr;
+}
+
+// Whether the scene has taken away the buy button beside `label`: the item it sold is owned.
+bool besideSoldItem(const GameObject& label) {
+    const GameObject* parent = label.parent();
+    if (!parent) return false;
+    const Transform& t = parent->transform();
+    for (std::size_t i = 0; i < t.childCount(); ++i) {
+        const GameObject& c = t.child(i).gameObject();
+        if (c.alive() && !c.activeSelf() && c.getComponent<Button>() &&
+            nameContains(c, "BuyButtons[")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The car type a garage page's select button chooses, as the scene's own car-type top names it.
+const Text* pageCarType(const GameObject& page, const MenuManager* menu) {
+    if (!menu) return nullptr;
+    const Transform& t = page.transform();
+    for (std::size_t i = 0; i < t.childCount(); ++i) {
+        const Button* b = t.child(i).gameObject().getComponent<Button>();
+        if (!b) continue;
+        for (const ClickAction& a : b->clicks()) {
+            if (!a.operation || a.operation->name != "SetCarType" || a.arg.kind != ArgKind::Int) {
+                continue;
+            }
+            const auto type = static_cast<std::size_t>(a.arg.i);
+            if (a.arg.i < 0 || type >= menu->GarageTypeTops.size()) return nullptr;
+            const GameObject* top = menu->GarageTypeTops[type].get();
+            return top ? top->getComponent<Text>() : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// The selection a settings button stores, so that the choice in force can be marked: the
+// operation, the profile key it writes and the value (the button's argument when 0).
+struct Setting {
+    std::string_view operation;
+    std::string_view key;
+    int value;
+};
+constexpr std::array<Setting, 4> kSettings = {{
+    {"SetCameraDistance", keys::CameraDistance, 0},
+    {"SelectSkybox", keys::Skybox, 0},
+    {"CarAngleLow", keys::CarAngle, 1},
+    {"CarAngleHigh", keys::CarAngle, 2},
+}};
+
+bool chosenSetting(const Button& b, const PreferenceStore& store) {
+    for (const ClickAction& a : b.clicks()) {
+        if (!a.operation) continue;
+        for (const Setting& s : kSettings) {
+            if (a.operation->name != s.operation) continue;
+            const int value = s.value ? s.value : a.arg.i;
+            return store.hasKey(s.key) && store.getInt(s.key) == value;
+        }
+    }
+    return false;
+}
+
+// The level markers of the mode whose tab marker is `modeMarker`, or null.
+const std::vector<Ref<GameObject>>* levelMarkersOf(const GameObject& modeMarker,
+                                                   const MenuManager& menu) {
+    const struct {
+        std::string_view name;
+        const std::vector<Ref<GameObject>>* levels;
+    } groups[] = {
+        {".PD_GM_MR", &menu.PD_MR}, {".PD_GM_CR", &menu.PD_CR}, {".PD_GM_SR", &menu.PD_SR},
+        {".PD_GM_PL", &menu.PD_PL}, {".PD_GM_FR", &menu.PD_FR}, {".PD_GM_Season", &menu.PD_Season},
+    };
+    for (const auto& g : groups) {
+        bool match = false;
+        modeMarker.forEachName([&](std::string_view n) {
+            match = match ||
+                    (n.size() >= g.name.size() && n.substr(n.size() - g.name.size()) == g.name);
+        });
+        if (match) return g.levels;
     }
     return nullptr;
 }
@@ -143,7 +206,18 @@ void TerminalScreen::placeBlock(const std::vector<Cell>& cells) {
 void TerminalScreen::badge(GameObject& object) {
     if (col_ == 0 || last_ == Kind::None) return;
     const bool marker = nameContains(object, ".PD_");
-    const std::string_view text = marker ? " NEW" : " *";
+    std::string_view text = marker ? " NEW" : " *";
+    // A mode's marker stays while the mode holds levels not opened yet: it says how many.
+    char count[24];
+    if (const auto* levels = menu_.get() ? levelMarkersOf(object, *menu_) : nullptr) {
+        const auto shown = std::count_if(levels->begin(), levels->end(), [](const auto& r) {
+            return r.get() && r->activeInHierarchy();
+        });
+        if (shown > 0) {
+            std::snprintf(count, sizeof count, " %d NEW", static_cast<int>(shown));
+            text = count;
+        }
+    }
     const int len = static_cast<int>(text.size());
     if (col_ + len > width_) return;
     canvas_.text(col_, row_, text, {color::kYellow, kDefaultColor, kBold});
@@ -175,6 +249,14 @@ void TerminalScreen::visitCarousel(GameObject& object, Component& component, Scr
     char buf[32];
     std::snprintf(buf, sizeof buf, "< %d/%d >", page + 1, n);
     appendText(cells_, buf, {color::kCyan, kDefaultColor, kBold});
+    // A garage page names the car type of the car on it: the garage's own top names the
+    // selected car's type, which may be another page's.
+    GameObject& shown = pages.child(static_cast<std::size_t>(page)).gameObject();
+    if (const Text* type = pageCarType(shown, menu_.get())) {
+        appendText(cells_, "  ", {});
+        styleMarkup(type->text, {kDefaultColor, kDefaultColor, kBold}, caption_);
+        cells_.insert(cells_.end(), caption_.begin(), caption_.end());
+    }
     if (bar && n > 1) {
         const int slots = std::clamp(width_ - static_cast<int>(cells_.size()) - 4, 0, 21);
         if (slots >= 3) {
@@ -190,31 +272,8 @@ void TerminalScreen::visitCarousel(GameObject& object, Component& component, Scr
     }
     place(cells_, Kind::Label, nullptr, -1);
     newLine();
-    visit(pages.child(static_cast<std::size_t>(page)).gameObject(), depth + 1, index);
+    visit(shown, depth + 1, index);
     newLine();
-}
-
-bool TerminalScreen::isPanel(GameObject& object) const {
-    if (!isContainer(object)) return false;
-    // A loading screen stands over an emptied screen.
-    if (!object.parent()) return nameContains(object, "loadingScreen") && holds(object, true);
-    // What the scene binds as a canvas or a panel (but for the driving controls, which are part
-    // of the level's screen), and any group of buttons the scene began with hidden.
-    if (nameContainsAny(object, {"anvas", "anel"}) && !nameContainsAny(object, {"ontrols"})) {
-        return holds(object, true);
-    }
-    for (const Ref<GameObject>& r : seenInactive_) {
-        if (r.get() == &object) return holds(object, false);
-    }
-    return false;
-}
-
-void TerminalScreen::noteInactive(GameObject& object) {
-    if (!isContainer(object)) return;
-    for (const Ref<GameObject>& r : seenInactive_) {
-        if (r.get() == &object) return;
-    }
-    seenInactive_.emplace_back(&object);
 }
 
 void TerminalScreen::visit(GameObject& object, int depth, int carousel) {
@@ -243,10 +302,11 @@ void TerminalScreen::visit(GameObject& object, int depth, int carousel) {
 
     if (button) {
         const bool on = button->interactable;
-        const Style look{kDefaultColor, kDefaultColor,
-                         static_cast<std::uint8_t>(on ? kBold : kDim)};
-        Style captionStyle{kDefaultColor, kDefaultColor, static_cast<std::uint8_t>(on ? 0 : kDim)};
-        if (text) captionStyle.fg = textColor(text->color);
+        // A button that cannot be pressed is grey and dim, caption and brackets alike.
+        const std::int16_t fg = on ? kDefaultColor : color::kGrey;
+        const Style look{fg, kDefaultColor, static_cast<std::uint8_t>(on ? kBold : kDim)};
+        Style captionStyle{fg, kDefaultColor, static_cast<std::uint8_t>(on ? 0 : kDim)};
+        if (text && on) captionStyle.fg = textColor(text->color);
         cells_.clear();
         cells_.push_back({U'[', look});
         cells_.push_back({U' ', look});
@@ -256,11 +316,17 @@ void TerminalScreen::visit(GameObject& object, int depth, int carousel) {
             styleMarkup(text->text, captionStyle, caption_);
             for (Cell& c : caption_) {
                 if (c.ch == U'\n') c.ch = U' ';
-                if (!on) c.style.attrs |= kDim;
+                if (!on) {
+                    c.style.attrs |= kDim;
+                    c.style.fg = fg;
+                }
             }
             cells_.insert(cells_.end(), caption_.begin(), caption_.end());
         } else {
             appendText(cells_, object.name(), captionStyle);
+        }
+        if (engine_ && chosenSetting(*button, engine_->prefs())) {
+            appendText(cells_, " (current)", {color::kGreen, kDefaultColor, kBold});
         }
         const int maxCaption = std::max(1, width_ - 4);
         if (static_cast<int>(cells_.size() - start) > maxCaption) {
@@ -273,11 +339,28 @@ void TerminalScreen::visit(GameObject& object, int depth, int carousel) {
     } else if (text) {
         Style base{textColor(text->color), kDefaultColor, 0};
         styleMarkup(text->text, base, cells_);
-        // Balances read as bare numbers in the scene: the terminal names them.
+        // A card beside the buy button a purchase took away reads as owned at once, though the
+        // scene turns its grey card into the owned one only at its next start.
+        if (besideSoldItem(object)) {
+            static constexpr std::u32string_view kLocked = U" (locked)";
+            if (cells_.size() >= kLocked.size() &&
+                std::equal(kLocked.begin(), kLocked.end(), cells_.end() - kLocked.size(),
+                           [](char32_t c, const Cell& cell) { return c == cell.ch; })) {
+                cells_.resize(cells_.size() - kLocked.size());
+            }
+            appendText(cells_, " (owned)", {color::kGreen, kDefaultColor, kBold});
+        }
+        // Balances read as bare numbers in the scene, the garage's picture and top show the
+        // selected car: the terminal names them.
         const bool money = nameContains(object, ".moneyText");
         const bool keys = !money && nameContains(object, ".keyText");
-        if ((money || keys) && !cells_.empty()) {
-            const std::string_view prefix = money ? "Money " : "Keys ";
+        const bool selectedCar = nameContains(object, ".CarImages[");
+        const bool selectedType = nameContains(object, ".GarageTypeTops[");
+        if ((money || keys || selectedCar || selectedType) && !cells_.empty()) {
+            const std::string_view prefix = money         ? "Money "
+                                            : keys        ? "Keys "
+                                            : selectedCar ? "Selected car: "
+                                                          : "Selected car type: ";
             cells_.insert(cells_.begin(), prefix.size(), Cell{});
             for (std::size_t i = 0; i < prefix.size(); ++i) {
                 cells_[i] = {static_cast<char32_t>(prefix[i]), {kDefaultColor, kDefaultColor, 0}};
@@ -291,7 +374,10 @@ void TerminalScreen::visit(GameObject& object, int depth, int carousel) {
             if (multiline || static_cast<int>(cells_.size()) > width_ / 2) {
                 placeBlock(cells_);
             } else {
-                place(cells_, Kind::Label, nullptr, carousel);
+                // A button's own label (a star's state, a marker) stands beside it.
+                const GameObject* parent = object.parent();
+                const bool onButton = parent && parent->getComponent<Button>();
+                place(cells_, onButton ? Kind::Icon : Kind::Label, nullptr, carousel);
             }
         }
     } else if (RawImage* image = object.getComponent<RawImage>(); image && leaf) {
@@ -313,6 +399,8 @@ void TerminalScreen::visit(GameObject& object, int depth, int carousel) {
     if (panel) {
         newLine();
         groupRow_ = row_;
+        // Where a top-level panel begins, the body may break into another column.
+        if (depth <= 1 && !inPanel_) breaks_.push_back(row_);
     }
     for (std::size_t i = 0; i < t.childCount(); ++i) {
         visit(t.child(i).gameObject(), depth + 1, carousel);
@@ -341,11 +429,20 @@ void TerminalScreen::refresh(Engine& engine, int W, int H) {
     } else {
         mapWidth_ = 0;
         bodyX_ = kMargin;
+        // A wide terminal shows the screen's panels in columns side by side, where they then fit
+        // without scrolling; else in one column as wide as the terminal.
+        const int columns = std::clamp(W / kColumnMin, 1, kMaxColumns);
+        if (columns > 1) {
+            const int columnWidth = (W - 2 * kMargin - (columns - 1) * kColumnGap) / columns;
+            layout(engine, columnWidth, body);
+            if (fold(columns, columnWidth)) return;
+        }
         layout(engine, W - 2 * kMargin, body);
     }
 }
 
 void TerminalScreen::layout(Engine& engine, int width, int height) {
+    engine_ = &engine;
     width_ = std::max(1, width);
     bodyRows_ = std::max(1, height);
     const int canvasWidth = std::max(width_, panelWidth_);
@@ -361,6 +458,8 @@ void TerminalScreen::layout(Engine& engine, int width, int height) {
     items_.clear();
     carousels_.clear();
     openNow_.clear();
+    breaks_.clear();
+    segments_.clear();
 
     // A scene load builds a new scene: its first object tells it from the one before, even where
     // the new scene lives at the old one's address.
@@ -375,6 +474,7 @@ void TerminalScreen::layout(Engine& engine, int width, int height) {
         panels_.clear();
         returnFocus_ = nullptr;
     }
+    if (changed) menu_ = engine.findObjectOfType<MenuManager>();
     if (changed || engine.time.frameCount % 30 == 0) {
         persistentRoots_.clear();
         for (GameObject* o : engine.liveObjects()) {
@@ -409,73 +509,6 @@ void TerminalScreen::layout(Engine& engine, int width, int height) {
         drive_.releaseAll();
     }
     updateFocus(engine);
-}
-
-void TerminalScreen::trackPanels() {
-    const auto openNow = [&](const GameObject* o) {
-        return o && std::find(openNow_.begin(), openNow_.end(), o) != openNow_.end();
-    };
-    // Closed panels leave; when the one on top closes, the focus goes back to where it was
-    // before the lowest of the closed ones above every panel still open opened.
-    std::size_t kept = 0;
-    Ref<Button> back;
-    bool topClosed = false;
-    for (std::size_t i = 0; i < panels_.size(); ++i) {
-        if (openNow(panels_[i].panel.get())) {
-            panels_[kept++] = panels_[i];
-            back = nullptr;
-        } else {
-            if (!back.get()) back = panels_[i].returnTo;
-            topClosed = i + 1 == panels_.size();
-        }
-    }
-    const GameObject* before = topPanel();
-    panels_.resize(kept);
-    if (topClosed && back.get()) returnFocus_ = back;
-    for (GameObject* o : openNow_) {
-        const bool known = std::any_of(panels_.begin(), panels_.end(),
-                                       [&](const OpenPanel& p) { return p.panel.get() == o; });
-        if (!known) {
-            panels_.push_back({Ref<GameObject>(o), focus_});
-            returnFocus_ = nullptr;
-        }
-    }
-    if (topPanel() != before) panelScroll_ = 0;
-}
-
-GameObject* TerminalScreen::topPanel() const {
-    return panels_.empty() ? nullptr : panels_.back().panel.get();
-}
-
-void TerminalScreen::layoutPanel(GameObject& panel) {
-    const int savedWidth = width_;
-    const std::size_t bodyItems = items_.size();
-    width_ = panelWidth_;
-    panelTop_ = row_;
-    groupRow_ = row_;
-    inPanel_ = true;
-    if (const std::string_view fall = fallMessage(); !fall.empty()) {
-        cells_.clear();
-        appendText(cells_, fall, {color::kYellow, kDefaultColor, kBold});
-        placeBlock(cells_);
-    }
-    Transform& t = panel.transform();
-    for (std::size_t i = 0; i < t.childCount(); ++i) visit(t.child(i).gameObject(), 1, -1);
-    inPanel_ = false;
-    newLine();
-    if (row_ == panelTop_) {
-        ensureRows(row_ + 1);
-        ++row_;
-    }
-    width_ = savedWidth;
-    // While a panel is open, only its buttons take the focus.
-    items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(bodyItems));
-    panelRows_ = std::max(1, std::min(row_ - panelTop_, bodyRows_ - 2));
-}
-
-TerminalScreen::View TerminalScreen::view() {
-    if (panelOpen()) return {panelTop_, row_, panelRows_, &panelScroll_};
-    return {0, mainRows_, bodyRows_, &scroll_};
 }
 
 void TerminalScreen::updateFocus(Engine& engine) {
@@ -515,6 +548,16 @@ void TerminalScreen::updateFocus(Engine& engine) {
             if (items_[i].button == focus_.get()) index = static_cast<int>(i);
         }
     }
+    // The focused button went away (a buy button once its car is bought): the focus stays with
+    // what stood beside it, the page's own select button first.
+    if (index < 0 && focusParent_.get()) {
+        for (std::size_t i = 0; i < items_.size() && index < 0; ++i) {
+            const Button* b = items_[i].button;
+            if (b->interactable && b->gameObject().parent() == focusParent_.get()) {
+                index = static_cast<int>(i);
+            }
+        }
+    }
     if (index < 0 && !items_.empty()) {
         index = std::clamp(focusIndex_, 0, static_cast<int>(items_.size()) - 1);
         jumped = true;
@@ -530,6 +573,7 @@ void TerminalScreen::updateFocus(Engine& engine) {
     const bool moved = focus_.get() != items_[static_cast<std::size_t>(index)].button;
     focusIndex_ = index;
     focus_ = items_[static_cast<std::size_t>(index)].button;
+    focusParent_ = focus_->gameObject().parent();
     if (moved || jumped) scrollToFocus(jumped);
     *v.scroll = std::clamp(*v.scroll, v.top, std::max(v.top, v.end - v.rows));
 
@@ -537,7 +581,10 @@ void TerminalScreen::updateFocus(Engine& engine) {
     const Item& it = items_[static_cast<std::size_t>(index)];
     for (int i = 0; i < it.width; ++i) {
         Cell& c = canvas_.at(it.col + i, it.row);
-        c.style.attrs = static_cast<std::uint8_t>((c.style.attrs | kReverse | kBold) & ~kDim);
+        // A focused button that cannot be pressed stays dimmed.
+        const std::uint8_t dim = it.button->interactable ? 0 : kDim;
+        c.style.attrs =
+            static_cast<std::uint8_t>(((c.style.attrs | kReverse | kBold) & ~kDim) | dim);
     }
     if (it.width >= 4) {
         canvas_.at(it.col + 1, it.row).ch = U'>';

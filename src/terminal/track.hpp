@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include "game/track.hpp"
 #include "terminal/grid.hpp"
 
 namespace sd {
@@ -18,11 +19,15 @@ namespace sd::term {
 // What a cell of the track view shows, in drawing order: a later kind covers an earlier one.
 enum class TrackCell : std::uint8_t {
     Empty,
-    Marker,   // the world's grid marks, so that motion shows on open ground
-    Danger,   // a reset or out-of-bounds volume at the car's height
-    Ground,   // track surface
-    Edge,     // track surface beside open space
-    LowWall,  // a wall not yet risen above the wheels
+    Marker,      // the world's grid marks, so that motion shows on open ground
+    Danger,      // a reset or out-of-bounds volume at the car's height
+    OpenGround,  // a free-roam map's open ground
+    Ground,      // track surface: the road
+    Ramp,        // a slope or a jump's kicker
+    Beam,        // a narrow beam
+    Platform,    // a platform between gaps
+    Edge,        // track surface beside open space, or the kerb along the road
+    LowWall,     // a wall not yet risen above the wheels
     CountdownStart,
     Finish,
     Coin,
@@ -32,7 +37,10 @@ enum class TrackCell : std::uint8_t {
 
 // The level seen from above, scrolling with the car: +z (the car's start heading) points up the
 // screen and, the engine's space being right-handed, +x points left. A column spans half a car's
-// width and a row twice that, as terminal cells are about twice as tall as wide.
+// width and a row twice that, as terminal cells are about twice as tall as wide. Where the level
+// holds the shape of its track, the view draws its surfaces (road, kerbs, ramps, beams,
+// platforms; gaps left open), shaded lighter above the car and darker below it, and follows the
+// road's centre line a little ahead of the car, zoomed out as far as the road's width needs.
 class TrackView {
   public:
     // Draws the level around `car` into the w x h rectangle of `grid` at (x0, y0). `carCollider`
@@ -48,9 +56,17 @@ class TrackView {
     // World units per column.
     [[nodiscard]] float scale() const { return unitsPerColumn_; }
 
+    // The height of the surface drawn in a cell, relative to the car's wheels (0 where none).
+    [[nodiscard]] float heightAt(int x, int y) const;
+
   private:
     void rasterise(const glm::vec3& min, const glm::vec3& max, TrackCell kind, std::int16_t fg);
     void toCell(float wx, float wz, float& col, float& row) const;
+    // The surfaces of a built track, its mesh offset by `at`: each cell takes the highest.
+    void rasteriseSurfaces(const track::Shape& shape, const glm::vec3& at);
+    // Where the view looks: the centre line ahead of the car, zoomed to the road's width.
+    void aimAlongLine(const track::Shape& shape, const glm::vec3& at, const glm::vec3& car,
+                      const glm::vec3& forward);
 
     int w_ = 0, h_ = 0;
     int carX_ = 0, carY_ = 0;
@@ -58,6 +74,10 @@ class TrackView {
     glm::vec2 origin_{0.0f};  // the world point at the centre of the view
     std::vector<TrackCell> cells_;
     std::vector<std::int16_t> tint_;  // a colour per cell where the kind's own is overridden
+    std::vector<float> heights_;      // the surface's height in a cell, where one is drawn
+    std::vector<char32_t> glyphs_;    // a kerb's glyph along the road's way, where one is drawn
+    float carBottom_ = 0.0f;
+    std::size_t linePoint_ = 0;  // the centre line's point nearest the car at the last draw
 };
 
 // The car's heading as one character: ^ > v < and / \ between them.

@@ -15,6 +15,7 @@
 #include "platform/engine.hpp"
 #include "platform/preference_store.hpp"
 #include "platform/ui.hpp"
+#include "platform/vehicle.hpp"
 #include "profile/keys.hpp"
 #include "terminal/grid.hpp"
 
@@ -448,6 +449,158 @@ TEST(TerminalGame, TheDailyGiftIsClaimedInItsPanelAndClosingItFocusesTheGiftButt
     EXPECT_EQ(g.store.getInt(keys::MoneyAmount), 50);
 }
 
+TEST(TerminalGame, AChestsRewardClosesBackOntoTheChestButton) {
+    Game g;
+    g.store.setInt(keys::KeyAmount, 1);
+    g.start(kMenuScene);
+    ASSERT_TRUE(g.focus("[>Open a chest (1 key)<]"));
+    g.key(Key::Enter);
+    ASSERT_TRUE(g.until("| REWARD", 600)) << g.grid.dump();
+    ASSERT_TRUE(g.focus("[>No, thanks<]") || g.focus("[>Accept<]"));
+    g.key(Key::Enter);
+    EXPECT_FALSE(g.shows("REWARD"));
+    EXPECT_TRUE(g.shows("[>Open a chest (1 key)<]"))
+        << "through the chest's opening and its reward, back where the player was\n"
+        << g.grid.dump();
+}
+
+TEST(TerminalGame, ABoughtCarShowsAsOwnedOnTheSameScreenWithTheFocusOnItsSelectButton) {
+    Game g;
+    g.store.setInt(keys::MoneyAmount, 300);
+    g.start(kMenuScene);
+    EXPECT_TRUE(g.shows("Selected car: Rookie")) << g.grid.dump();
+    EXPECT_TRUE(g.shows("< 1/27 >  Urban"));
+    ASSERT_TRUE(g.focus("[>Drive Rookie<]"));
+    g.key(Key::Right);
+    g.frames(90);
+    ASSERT_TRUE(g.shows("< 2/27 >  Urban")) << "the page names its own car's type\n"
+                                            << g.grid.dump();
+    EXPECT_TRUE(g.shows("Hatchback (locked)"));
+
+    // What cannot be pressed yet says why, as far as the screen shows it.
+    g.store.setInt(keys::MoneyAmount, 120);
+    g.frames(1);
+    ASSERT_TRUE(g.focus("[>Buy 300<]"));
+    EXPECT_TRUE(g.at("[>Buy 300<]", 2).style.attrs & kDim) << "drawn dimmed";
+    g.key(Key::Enter);
+    EXPECT_EQ(g.screen.status(), "Needs 300 money; you have 120");
+    ASSERT_TRUE(g.focus("[>Drive Hatchback<]"));
+    g.key(Key::Enter);
+    EXPECT_EQ(g.screen.status(), "Not yours yet: buy it first (Buy 300)");
+    ASSERT_TRUE(g.focus("[>Open a chest (1 key)<]"));
+    g.key(Key::Enter);
+    EXPECT_EQ(g.screen.status(), "Needs 1 key; you have 0 keys");
+
+    g.store.setInt(keys::MoneyAmount, 300);
+    g.frames(1);
+    ASSERT_TRUE(g.focus("[>Buy 300<]"));
+    g.key(Key::Enter);
+    EXPECT_EQ(g.store.getInt(keys::MoneyAmount), 0);
+    EXPECT_TRUE(g.shows("Hatchback (owned)")) << g.grid.dump();
+    EXPECT_FALSE(g.shows("Hatchback (locked)"));
+    EXPECT_TRUE(g.shows("[>Drive Hatchback<]"))
+        << "the focus stays on the page, on what was bought";
+
+    // Another page's car: its type, not the selected car's.
+    g.key(Key::Right);
+    g.frames(90);
+    EXPECT_TRUE(g.shows("< 3/27 >  Classic")) << g.grid.dump();
+}
+
+TEST(TerminalGame, TheMenuSaysWhatIsChosenWhatIsNewAndWhyAMissionCannotBeClaimedYet) {
+    Game g;
+    g.store.setInt("PolkaDot_MR_1", 1);
+    g.store.setInt("PolkaDot_MR_Counter", 1);
+    g.start(kMenuScene);
+    g.frames(5);
+    EXPECT_TRUE(g.shows("Riro Dedo 8 NEW")) << "the mode marker counts its new levels\n"
+                                            << g.grid.dump();
+    ASSERT_TRUE(g.focus("[>Car angle: high<]"));
+    EXPECT_FALSE(g.shows("(current)")) << "nothing chosen yet";
+    g.key(Key::Enter);
+    EXPECT_TRUE(g.shows("[>Car angle: high (current)<]")) << g.grid.dump();
+    ASSERT_TRUE(g.focus("[>Car angle: low<]"));
+    g.key(Key::Enter);
+    EXPECT_TRUE(g.shows("[>Car angle: low (current)<]"));
+    EXPECT_TRUE(g.shows("[ Car angle: high ]"));
+
+    ASSERT_TRUE(g.focus("[>Missions<]"));
+    g.key(Key::Enter);
+    ASSERT_TRUE(g.focus("[>Go!<]"));
+    g.key(Key::Enter);
+    EXPECT_TRUE(g.screen.status().starts_with("Not done yet: Win a ")) << g.screen.status();
+
+    // Ads that fail to load concern nothing the player did: the log keeps them.
+    g.engine.log().error("interstitial ad failed to load an ad with error : No fill");
+    g.frames(1);
+    EXPECT_FALSE(g.shows("No fill"));
+}
+
+TEST(TerminalGame, TheRoadKeepsBothEdgesInSightAt80x24WhereverTheCarIsOnIt) {
+    Game g;
+    g.store.setInt(keys::levelActual, 16);  // Stunt Road 1
+    g.start(kLevelScene);
+    const TrackView& view = g.screen.track();
+    const auto edgesBothSides = [&] {
+        bool left = false, right = false;
+        const int y = view.carRow();
+        for (int x = 0; x < kMinWidth; ++x) {
+            const bool edge = view.cell(x, y) == TrackCell::Edge;
+            left = left || (edge && x < view.carColumn());
+            right = right || (edge && x > view.carColumn());
+        }
+        return left && right;
+    };
+    g.frames(2);
+    EXPECT_TRUE(edgesBothSides()) << g.grid.dump();
+    g.hold(Key::Up, 60);
+    g.hold(Key::Up, 20, Key::Left);
+    ASSERT_GT(g.engine.time.timeScale, 0.0f) << "still on the road";
+    EXPECT_TRUE(edgesBothSides()) << "towards the left edge, the right one still shows\n"
+                                  << g.grid.dump();
+}
+
+TEST(TerminalGame, DrivingOutOfTheFreeRoamRunsBoundsSaysSoOnItsResultWithTimeLeft) {
+    Game g;
+    g.store.setInt(keys::IsFR_1Sold, 1);
+    g.store.setInt(keys::FreeRoam, 1);
+    g.start(kLevelScene);
+    g.hold(Key::Up, 120);  // through the countdown start
+    ASSERT_TRUE(g.shows("01:2")) << g.grid.dump();
+    CarDriver* driver = g.engine.findObjectOfType<CarDriver>();
+    ASSERT_NE(driver, nullptr);
+    Vehicle* vehicle = driver->gameObject().getComponent<Vehicle>();
+    ASSERT_NE(vehicle, nullptr);
+    const Transform& car = driver->gameObject().transform();
+    const glm::vec3 at = car.position();
+    // Past the road's far end and down: into the run's out-of-bounds volume below the map.
+    vehicle->place({at.x, -12.0f, at.z}, car.rotation());
+    g.frames(2);
+    EXPECT_TRUE(g.shows("Time's up!")) << g.grid.dump();
+    EXPECT_TRUE(g.shows("| You drove off the road: the run is over"));
+    EXPECT_FALSE(g.shows("You fell off the track"));
+}
+
+TEST(TerminalGame, AWideTerminalShowsTheMenuInColumnsThatFitWithoutScrolling) {
+    Game g;
+    g.grid.resize(200, 60);
+    g.start(kMenuScene);
+    int moneyCol = 0, moneyRow = 0, settingsCol = 0, settingsRow = 0;
+    ASSERT_TRUE(g.grid.find("Money 0", moneyCol, moneyRow)) << g.grid.dump();
+    ASSERT_TRUE(g.grid.find("[ View distance: near ]", settingsCol, settingsRow));
+    EXPECT_EQ(moneyRow, 1);
+    EXPECT_GT(settingsCol, 90) << "the settings stand in a column of their own\n" << g.grid.dump();
+    EXPECT_FALSE(g.shows("v more"));
+    EXPECT_EQ(g.screen.helpLine().find("scroll"), std::string::npos);
+
+    // Tall enough for one column, but not wide enough for two: one column that scrolls.
+    g.grid.resize(100, 30);
+    g.draw();
+    EXPECT_TRUE(g.shows("v more"));
+    ASSERT_TRUE(g.grid.find("Money 0", moneyCol, moneyRow));
+    EXPECT_EQ(moneyCol, 2);
+}
+
 TEST(TerminalGame, TheTrackViewFollowsTheCarAndLeavingTheTrackReloadsTheLevel) {
     Game g;
     g.store.setInt(keys::levelActual, 18);  // Stunt Road 3: a coin run with its countdown
@@ -503,6 +656,14 @@ TEST(TerminalGame, TheTrackViewFollowsTheCarAndLeavingTheTrackReloadsTheLevel) {
         glm::length(g.engine.findObjectOfType<CarDriver>()->gameObject().transform().position()),
         0.5f)
         << "the reloaded level starts the car again";
+
+    // A restart the player asks for is no fall.
+    g.frames(300);
+    g.key(Key::Escape);
+    ASSERT_TRUE(g.focus("[>Restart<]"));
+    g.key(Key::Enter);
+    EXPECT_TRUE(g.shows("| Loading...")) << g.grid.dump();
+    EXPECT_FALSE(g.shows("fell off"));
 }
 
 }  // namespace
