@@ -289,8 +289,12 @@ void Screens::drawText(const Text& text, GameObject& object, int depth) {
     // A screen's title: bold text at the top of a screen, or a level panel's first label.
     const bool first =
         object.parent() && &object.parent()->transform().child(0) == &object.transform();
-    const bool title = (n == 1 && runs_[0].bold && object.parent() && !object.parent()->parent()) ||
-                       (titleDepth_ >= 0 && depth == titleDepth_ && first);
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < n; ++i) length += runs_[i].text.size();
+    const bool title =
+        length <= 32 &&
+        ((n == 1 && runs_[0].bold && object.parent() && !object.parent()->parent()) ||
+         (titleDepth_ >= 0 && depth == titleDepth_ && first));
     if (title) {
         breakLine();
         flow(0.0f);
@@ -300,7 +304,9 @@ void Screens::drawText(const Text& text, GameObject& object, int depth) {
         ImGui::PushStyleColor(ImGuiCol_Text, readable(runs_[0].color));
         scratch_.clear();
         for (std::size_t i = 0; i < n; ++i) scratch_.append(runs_[i].text);
+        ImGui::PushTextWrapPos(windowRight_ - ImGui::GetWindowPos().x);
         ImGui::TextUnformatted(scratch_.c_str());
+        ImGui::PopTextWrapPos();
         ImGui::PopStyleColor();
         ImGui::PopFont();
     } else {
@@ -722,7 +728,7 @@ void Screens::build(Engine& engine, const SceneView& view, int width, int height
             if (GameObject* o = r.get()) visit(*o, 0);
         }
         ImGui::End();
-        if (view.garage()) drawFigures(view, W, H, x + w);
+        if (view.garage() && popups_.empty()) drawFigures(view, W, H, x + w);
         if (!popups_.empty()) {
             // The screen behind a popup is dimmed and takes no presses.
             ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
