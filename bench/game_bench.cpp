@@ -26,8 +26,10 @@ namespace {
 
 using sd::bench::kFrame;
 
-// Stunt Road 3: a level with a coin run and a raised wall.
+// Stunt Road 3: a level with a coin run.
 constexpr int kCoinRunLevel = 18;
+// Stunt Road 15: the longest Stunt Road track, with jumps, beams and banked curves.
+constexpr int kLongLevel = 30;
 // Car 4, whose model carries the stretch rig of 24 arms and springs (the costlier of the two).
 constexpr int kRiggedCar = 3;
 constexpr int kCoinsInRun = 50;
@@ -194,9 +196,33 @@ void BM_LoadLevelScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLevelScene)->Unit(benchmark::kMillisecond);
 
-// A whole level headless, as a session script plays it: the level scene loaded, the car driven at
-// full throttle down the coin-run level, through its countdown start and over the coins in its
-// way, to the finish line; frames per second of run time, the load included.
+// The car on the autopilot down the longest Stunt Road level, its physics stepped every frame:
+// springs, tyres, jumps and landings, every trigger of the track tested, the car's rig posed. A
+// fixed count of frames (50 s of driving): the level finishes some seconds after that.
+void BM_LevelAutopilotFrame(benchmark::State& state) {
+    sd::bench::TempProfile profile;
+    seedLevelProfile(*profile.store);
+    profile.store->setInt(sd::keys::levelActual, kLongLevel);
+    sd::Engine engine(sd::Services{profile.store.get()});
+    sd::registerGameScenes(engine);
+    engine.startGame(sd::kLevelScene);
+    auto* car = engine.findObjectOfType<sd::CarDriver>();
+    if (!car) {
+        state.SkipWithError("no car in the level");
+        return;
+    }
+    car->autopilot = true;
+    // Under way, over the first jump, before the measuring starts.
+    for (int i = 0; i < 60 * 12; ++i) engine.tick(kFrame);
+    sd::bench::measureFrames(state, engine);
+    if (engine.time.timeScale == 0.0f) state.SkipWithError("the level ended while measured");
+    state.counters["speed_kmh"] = static_cast<double>(car->speed()) * 3.6;
+}
+BENCHMARK(BM_LevelAutopilotFrame)->Iterations(60 * 45);
+
+// A whole level headless, as a session script plays it: the level scene loaded, the car driven by
+// the autopilot down the coin-run level, through its countdown start and over its coins, to the
+// run's end; frames per second of run time, the load included.
 void BM_HeadlessLevelRun(benchmark::State& state) {
     sd::bench::TempProfile profile;
     seedLevelProfile(*profile.store);
@@ -207,18 +233,16 @@ void BM_HeadlessLevelRun(benchmark::State& state) {
     for (auto _ : state) {
         engine.startGame(sd::kLevelScene);
         auto* car = engine.findObjectOfType<sd::CarDriver>();
-        auto* finish = engine.findObjectOfType<sd::FinishCollider>();
-        if (!car || !finish) {
-            state.SkipWithError("no car or finish line in the level");
+        auto* run = engine.findObjectOfType<sd::CoinManager>();
+        if (!car || !run) {
+            state.SkipWithError("no car or coin run in the level");
             return;
         }
+        car->autopilot = true;
         int n = 0;
-        for (; n < 60 * 60 && engine.time.timeScale > 0.0f; ++n) {
-            car->throttle = 1.0f;
-            engine.tick(kFrame);
-        }
+        for (; n < 60 * 90 && engine.time.timeScale > 0.0f; ++n) engine.tick(kFrame);
         frames += n;
-        const sd::GameObject* panel = finish->finishCanvas.get();
+        const sd::GameObject* panel = run->winGameCanvas.get();
         if (!panel || !panel->activeSelf()) ++unfinished;
         engine.time.timeScale = 1.0f;
     }
@@ -226,7 +250,7 @@ void BM_HeadlessLevelRun(benchmark::State& state) {
         static_cast<double>(frames) / static_cast<double>(state.iterations());
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-    if (unfinished > 0) state.SkipWithError("the car did not reach the finish line");
+    if (unfinished > 0) state.SkipWithError("the car did not collect the run's coins");
 }
 BENCHMARK(BM_HeadlessLevelRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 

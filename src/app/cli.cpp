@@ -276,7 +276,12 @@ int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     const std::uint64_t seed = o.seedGiven ? o.seed : std::random_device{}();
     if (o.textPlay) return term::playText(*opened, seed, in, out);
     if (o.windowPlay || (!o.terminalPlay && window::windowAvailable())) {
-        return window::playWindow(*opened, seed, o.culture, o.ads == "fill", o.window, err);
+        const int code =
+            window::playWindow(*opened, seed, o.culture, o.ads == "fill", o.window, err);
+        // A window that was not asked for and cannot be made (no GL 3.3 on this display): the
+        // game starts in the terminal instead, nothing having been written yet.
+        if (code != window::kNoWindow || o.windowPlay) return code;
+        err << "stuntdrive play: playing in this terminal instead\n";
     }
     return term::playTerminal(*opened, seed, o.culture, o.ads == "fill", err);
 }

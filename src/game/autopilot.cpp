@@ -51,12 +51,15 @@ DriveControls Autopilot::drive(const std::vector<track::LinePoint>& line, const 
     if (off > here.width * 0.3f) target = std::min(target, 12.0f);
     target = std::min(target, car.topSpeed);
     const float error = target - car.speed;
-    if (error >= 0.0f) {
+    if (here.jumpSpeed > 0.0f && error > 0.0f) {
+        c.throttle = 1.0f;  // a jump's run-up: its speed as soon as the car can
+    } else if (error >= 0.0f) {
         c.throttle = std::clamp(error * 0.6f + 0.3f, 0.0f, 1.0f);
     } else if (error > -1.5f) {
         c.throttle = 0.0f;
     } else {
-        c.brake = std::clamp(-error * 0.25f, 0.0f, 1.0f);
+        // Never locked: a car braking hard on a slope or in a slide spins.
+        c.brake = std::clamp(-error * 0.25f, 0.0f, 0.7f);
     }
     return c;
 }

@@ -83,8 +83,8 @@ void CarDriver::start() {
         k.frontGrip = handling.frontGrip;
         k.rearGrip = handling.rearGrip;
         k.suspensionStiffness = handling.stiffness;
-        k.dampingRelaxation = handling.damping;
-        k.dampingCompression = handling.damping * 0.75f;
+        k.dampingRelaxation = handling.damping * 1.8f;
+        k.dampingCompression = handling.damping * 1.5f;
         k.suspensionTravel = handling.travel;
         k.rollInfluence = handling.rollInfluence;
         k.drive = handling.drive;

@@ -109,10 +109,22 @@ class Layer {
             case PieceKind::Ramp: {
                 const float rise = p.rise, len = p.length;
                 const float y0 = last().centre.y;
+                const std::size_t first = sections_.size();
                 run(
                     len,
                     [=](float u) { return y0 + rise * 0.5f * (1.0f - std::cos(3.14159265f * u)); },
                     0.0f, 0.0f, table_.width, Surface::Ramp, kTopSpeed);
+                // Over a crest the car stays on the road below the speed at which gravity
+                // holds it to the curve: sqrt(g r), r the profile's radius there.
+                const float k = 3.14159265f / len;
+                for (std::size_t i = first; i < sections_.size(); ++i) {
+                    const float u = (sections_[i].distance - sections_[first - 1].distance) / len;
+                    const float bend = rise * 0.5f * k * k * std::cos(3.14159265f * u);
+                    if (bend < -1e-4f) {
+                        sections_[i].limit =
+                            std::min(sections_[i].limit, std::sqrt(kGravity / -bend) * 0.95f);
+                    }
+                }
                 break;
             }
             case PieceKind::Beam:
@@ -232,7 +244,7 @@ class Layer {
         const float need = clearingSpeed(p.rise, angle, p.gap + 6.0f);
         const float target = std::min(need * 1.12f + 1.0f, kTopSpeed);
         // The run-up: the plan asks for the jump's speed from some way before the kicker on.
-        holdSpeed(30.0f, target);
+        holdSpeed(50.0f, target);
         const float rise = p.rise;
         const std::size_t foot = sections_.size();
         run(

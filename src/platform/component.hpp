@@ -101,6 +101,9 @@ struct Hooks {
     void (*triggerEnter)(Component&, Collider&) = nullptr;
     void (*gui)(Component&) = nullptr;
     void (*destroyed)(Component&) = nullptr;
+    // The class's information, as its components' info() gives it: the engine files every new
+    // component under it without a virtual call.
+    const ClassInfo* info = nullptr;
 };
 
 // Builds the hook table of a class. Component classes befriend it (SD_COMPONENT) so their
@@ -126,6 +129,7 @@ struct HookTable {
                 h.gui = [](Component& c) { static_cast<T&>(c).onGui(); };
             if constexpr (requires(T & t) { t.onDestroy(); })
                 h.destroyed = [](Component& c) { static_cast<T&>(c).onDestroy(); };
+            if constexpr (requires { T::classInfo(); }) h.info = &T::classInfo();
             return h;
         }();
         return hooks;
@@ -164,6 +168,10 @@ class NameSink {
 class Component : public Object {
   public:
     ~Component() override;
+    // Components come and go with their objects, by the hundred at every scene load: their memory
+    // is kept for reuse, per thread and by size (except under the address sanitizer).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     [[nodiscard]] virtual const ClassInfo& info() const = 0;
 

@@ -15,6 +15,45 @@ GameObject::GameObject(Scene& scene, std::string&& name) : scene_(&scene), name_
 
 GameObject::~GameObject() = default;
 
+namespace {
+
+struct FreeObject {
+    FreeObject* next;
+};
+// Plain thread-locals, never destroyed, as the life tokens' (a static may free an object late).
+thread_local FreeObject* freeObjects = nullptr;
+thread_local std::size_t freeObjectCount = 0;
+// A few scenes' worth; beyond it freed objects go back to the heap.
+constexpr std::size_t kKeptObjects = 4096;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepObjects = false;
+#else
+constexpr bool kKeepObjects = true;
+#endif
+
+}  // namespace
+
+void* GameObject::operator new(std::size_t size) {
+    if (kKeepObjects && size == sizeof(GameObject) && freeObjects) {
+        FreeObject* block = freeObjects;
+        freeObjects = block->next;
+        --freeObjectCount;
+        return block;
+    }
+    return ::operator new(size);
+}
+
+void GameObject::operator delete(void* block, std::size_t size) noexcept {
+    if (kKeepObjects && size == sizeof(GameObject) && freeObjectCount < kKeptObjects) {
+        auto* kept = static_cast<FreeObject*>(block);
+        kept->next = freeObjects;
+        freeObjects = kept;
+        ++freeObjectCount;
+        return;
+    }
+    ::operator delete(block, size);
+}
+
 Engine& GameObject::engine() const {
     return scene_->engine();
 }

@@ -95,11 +95,19 @@ class GameObject final : public Object {
   public:
     GameObject(Scene& scene, std::string&& name);
     ~GameObject() override;
+    // A scene load makes and frees objects by the hundred: their memory is kept for reuse, per
+    // thread (except under the address sanitizer, which then sees every use of a freed object).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     [[nodiscard]] const std::string& name() const { return name_; }
     [[nodiscard]] const std::string& tag() const { return tag_; }
     void setTag(std::string tag) { tag_ = std::move(tag); }
-    [[nodiscard]] bool compareTag(std::string_view tag) const { return tag_ == tag; }
+    // Searches compare every object's tag, and most are "Untagged", as long as some tags sought:
+    // the first letter tells them apart before the texts are compared.
+    [[nodiscard]] bool compareTag(std::string_view tag) const {
+        return tag_.size() == tag.size() && (tag.empty() || tag_[0] == tag[0]) && tag_ == tag;
+    }
 
     // Names by which scripts and tests address the object (its bindings: `Class.field`,
     // `Class.field[i]`, `Class.Operation(ARG)`); one object may carry several. The names given to
@@ -162,6 +170,8 @@ class GameObject final : public Object {
 
     template <class T, class... Args>
     T& addComponent(Args&&... args) {
+        // Components' memory is kept by size, in blocks aligned as the heap aligns them.
+        static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
         attach(std::move(component), &HookTable::of<T>());

@@ -91,6 +91,37 @@ PhysicsWorld::PhysicsWorld(float gravity) {
     world.setGravity(btVector3(0.0f, -gravity, 0.0f));
     meshes.reserve(4);
     boxes.reserve(8);
+    prime();
+}
+
+// Bullet's working arrays (contact manifolds, islands, the solver's pools) grow the first time a
+// step needs more of them and keep their room afterwards. One step of a heap of boxes touching
+// each other, far more contacts than a car on its track ever has, gives them that room before the
+// first frame, so that a car meeting a wall for the first time allocates nothing; the boxes are
+// gone before the scene's bodies come in.
+void PhysicsWorld::prime() {
+    constexpr int kBoxes = 12;
+    btBoxShape shape(btVector3(0.5f, 0.5f, 0.5f));
+    btVector3 inertia(0.0f, 0.0f, 0.0f);
+    shape.calculateLocalInertia(1.0f, inertia);
+    btBoxShape floorShape(btVector3(20.0f, 0.5f, 20.0f));
+    const btVector3 far(0.0f, -10000.0f, 0.0f);
+    btRigidBody floor(btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, &floorShape));
+    floor.setWorldTransform(btTransform(btQuaternion::getIdentity(), far));
+    world.addRigidBody(&floor);
+    std::vector<std::unique_ptr<btRigidBody>> heap;
+    heap.reserve(kBoxes);
+    for (int i = 0; i < kBoxes; ++i) {
+        auto b = std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, &shape, inertia));
+        const float x = static_cast<float>(i % 4) * 0.9f, z = static_cast<float>(i / 4) * 0.9f;
+        b->setWorldTransform(btTransform(btQuaternion::getIdentity(), far + btVector3(x, 0.9f, z)));
+        world.addRigidBody(b.get());
+        heap.push_back(std::move(b));
+    }
+    world.stepSimulation(Physics::kFixedStep, 0, Physics::kFixedStep);
+    for (auto& b : heap) world.removeRigidBody(b.get());
+    world.removeRigidBody(&floor);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -202,17 +233,16 @@ void PhysicsWorld::sync(Physics& physics) {
 void PhysicsWorld::addVehicle(Vehicle& v) {
     const VehicleTuning& k = v.tuning;
     auto body = std::make_unique<VehicleBody>(bt(k.chassisHalf));
-    // The body's origin is its centre of mass, a little under the chassis box: a low centre keeps
-    // a car on its wheels in a curve and flying level.
-    body->comLift = std::min(k.chassisLift, k.connectionHeight) * 0.6f;
-    btTransform child;
-    child.setIdentity();
-    child.setOrigin(btVector3(0.0f, k.chassisLift - body->comLift, 0.0f));
-    body->compound.addChildShape(child, &body->box);
+    // The body is the chassis box alone, its origin the box's centre (a compound shape could set
+    // the centre of mass lower, but it makes and frees child collision state whenever the car
+    // comes near another box, allocating in the frame; the low roll influence of the wheels keeps
+    // the car upright instead).
+    body->comLift = k.chassisLift;
     btVector3 inertia(0.0f, 0.0f, 0.0f);
-    body->compound.calculateLocalInertia(k.mass, inertia);
-    btRigidBody::btRigidBodyConstructionInfo info(k.mass, nullptr, &body->compound, inertia);
-    info.m_friction = 0.6f;
+    body->box.calculateLocalInertia(k.mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(k.mass, nullptr, &body->box, inertia);
+    // A body that scrapes the road slides on: what stops a car is its tyres, not its floor.
+    info.m_friction = 0.1f;
     info.m_linearDamping = k.linearDamping;
     info.m_angularDamping = k.angularDamping;
     body->chassis = std::make_unique<btRigidBody>(info);
@@ -255,6 +285,16 @@ void PhysicsWorld::addVehicle(Vehicle& v) {
 void PhysicsWorld::applyControls(Vehicle& v) {
     btRaycastVehicle& car = *v.body_->vehicle;
     const VehicleTuning& k = v.tuning;
+    if (k.airLevelling > 0.0f && v.wheelsOnGround() == 0) {
+        // Airborne: the turn about the vertical stays, the tilt eases toward level.
+        btRigidBody& body = *v.body_->chassis;
+        const btVector3 up = body.getWorldTransform().getBasis().getColumn(1);
+        const btVector3 worldUp(0.0f, 1.0f, 0.0f);
+        const btVector3 spin = body.getAngularVelocity();
+        const btVector3 yaw = worldUp * spin.dot(worldUp);
+        const btVector3 toLevel = up.cross(worldUp) * k.airLevelling;
+        body.setAngularVelocity(yaw + (spin - yaw) * 0.9f + toLevel * 0.1f);
+    }
     // Bullet's steering turns the wheel to the left for a positive angle.
     car.setSteeringValue(-v.steering, 0);
     car.setSteeringValue(-v.steering, 1);
@@ -319,6 +359,12 @@ void Physics::remove(MeshCollider& mesh) {
 }
 
 void Physics::stepWorld(float seconds) {
+    // A world none of whose vehicles is in it any more belongs to a scene that is gone: the next
+    // scene's car starts a fresh one, so a reloaded level runs as it did the first time.
+    if (world_ && std::none_of(vehicles_.begin(), vehicles_.end(),
+                               [](const Vehicle* v) { return v->body_ != nullptr; })) {
+        world_.reset();
+    }
     if (!world_) {
         const bool any = std::any_of(vehicles_.begin(), vehicles_.end(),
                                      [](const Vehicle* v) { return live(*v) && driven(*v); });
@@ -409,7 +455,9 @@ void Vehicle::restWheels() {
                          -tuning.wheelTrack};
     const float zs[4] = {tuning.frontAxle, tuning.frontAxle, tuning.rearAxle, tuning.rearAxle};
     for (std::size_t i = 0; i < 4; ++i) {
-        wheelPos_[i] = p + r * glm::vec3(xs[i], tuning.wheelRadius, zs[i]);
+        // At the spring's full length, as a wheel hangs before the car settles on it.
+        wheelPos_[i] =
+            p + r * glm::vec3(xs[i], tuning.connectionHeight - tuning.suspensionRest, zs[i]);
         wheelRot_[i] = r;
     }
 }

@@ -35,14 +35,13 @@ class WheelRaycaster final : public btVehicleRaycaster {
 // One vehicle's bodies in the world.
 struct VehicleBody {
     btBoxShape box;
-    btCompoundShape compound;
     std::unique_ptr<btRigidBody> chassis;
     std::unique_ptr<WheelRaycaster> raycaster;
     std::unique_ptr<btRaycastVehicle> vehicle;
     btDiscreteDynamicsWorld* world = nullptr;
-    float comLift = 0.0f;  // the centre of mass above the object's origin
+    float comLift = 0.0f;  // the body's origin (its centre of mass) above the object's origin
 
-    explicit VehicleBody(const btVector3& half) : box(half), compound(false, 1) {}
+    explicit VehicleBody(const btVector3& half) : box(half) {}
     ~VehicleBody();
 };
 
@@ -77,6 +76,7 @@ struct PhysicsWorld {
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
+    void prime();
     // Brings the world up to the scene: new meshes, obstacles and vehicles in, obstacles where
     // their objects now are.
     void sync(Physics& physics);

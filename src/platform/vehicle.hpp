@@ -35,6 +35,9 @@ struct VehicleTuning {
     float rollInfluence = 0.05f;  // how much cornering forces roll the body (0: none)
     float linearDamping = 0.02f;
     float angularDamping = 0.3f;
+    // In the air the car rights itself toward level at this rate (per second per radian of tilt),
+    // so that it lands on its wheels; 0 leaves it to fly as it was thrown.
+    float airLevelling = 3.0f;
     enum class Drive { Rear, Front, All } drive = Drive::Rear;
 };
 

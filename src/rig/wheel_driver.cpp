@@ -1,8 +1,10 @@
 #include "rig/wheel_driver.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine.hpp"
+#include "platform/vehicle.hpp"
 
 namespace sd {
 
@@ -32,7 +34,30 @@ void WheelDriver::start() {
     }
 }
 
+void WheelDriver::followVehicle(const Vehicle& vehicle) {
+    const Transform& car = gameObject().transform();
+    const glm::quat toCar = glm::inverse(car.rotation());
+    const glm::vec3 origin = car.position();
+    const VehicleTuning& k = vehicle.tuning;
+    // A wheel at its spring's full length stands at the carrier's rest place.
+    const float extended = k.connectionHeight - k.suspensionRest;
+    const glm::quat steering = glm::angleAxis(-vehicle.steering, kUpAxis);
+    for (std::size_t i = 0; i < wheels.size(); ++i) {
+        GameObject* wheel = wheels[i].get();
+        if (!wheel) continue;
+        const glm::vec3 local = toCar * (vehicle.wheelPosition(static_cast<int>(i)) - origin);
+        const float lift = std::clamp(local.y - extended, 0.0f, k.suspensionTravel);
+        Transform& node = wheel->transform();
+        node.localPosition = restPosition[i] + glm::vec3(0.0f, lift, 0.0f);
+        if (i == kFrontLeft || i == kFrontRight) node.localRotation = restRotation[i] * steering;
+    }
+}
+
 void WheelDriver::update() {
+    if (const Vehicle* vehicle = gameObject().getComponent<Vehicle>()) {
+        followVehicle(*vehicle);
+        return;
+    }
     const double t = engine().time.time;
     const float steer = steerAngle * static_cast<float>(std::sin(angle(steerRate, t)));
     const glm::quat steering = glm::angleAxis(steer, kUpAxis);

@@ -10,10 +10,13 @@
 
 namespace sd {
 
-// A stand-in for the driving model of a car that carries a suspension rig: every frame it moves
-// the four wheel carriers up and down from their rest places (suspension travel) and steers the
-// front two about their up axis, in game time, so the rigs have work to do and stand still with
-// the game. Carried by the car, before its rig, so a frame's wheels move before the rig poses.
+class Vehicle;
+
+// Moves the four wheel carriers of a car model that carries a suspension rig: on a car with a
+// Vehicle, from the vehicle's own wheels (each carrier up and down from its rest place by its
+// spring's travel, the front two turned by the steering); on a car without one, as a stand-in,
+// bouncing and steering in game time so the rigs have work to do. Carried by the car, before its
+// rig, so a frame's wheels move before the rig poses.
 class WheelDriver final : public Component {
     SD_COMPONENT(WheelDriver)
   public:
@@ -28,6 +31,7 @@ class WheelDriver final : public Component {
   private:
     void start();
     void update();
+    void followVehicle(const Vehicle& vehicle);
 
     std::array<glm::vec3, 4> restPosition{};
     std::array<glm::quat, 4> restRotation{};

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "simulate/drive.hpp"
 #include "simulate/simulate.hpp"
 
 namespace sd::sim {
@@ -52,9 +53,10 @@ class InterruptGuard {
 // The progress bar on a terminal: redrawn at most ten times a second, on one line.
 class ProgressBar {
   public:
-    explicit ProgressBar(std::ostream& err) : err_(err), start_(Clock::now()) {}
+    ProgressBar(std::ostream& err, const char* unit)
+        : err_(err), unit_(unit), start_(Clock::now()) {}
 
-    void draw(int done, int total) {
+    void draw(std::int64_t done, std::int64_t total) {
         const auto now = Clock::now();
         if (done < total && now - last_ < std::chrono::milliseconds(100) && drawn_) return;
         last_ = now;
@@ -70,11 +72,12 @@ class ProgressBar {
         const double elapsed = std::chrono::duration<double>(now - start_).count();
         std::string line = "\r[" + std::string(static_cast<std::size_t>(filled), '#') +
                            std::string(static_cast<std::size_t>(kWidth - filled), '-') + "] " +
-                           sim::withThousands(done) + "/" + sim::withThousands(total) +
-                           " players " + std::to_string(static_cast<int>(part * 100)) + "%  " +
+                           sim::withThousands(done) + "/" + sim::withThousands(total) + unit_ +
+                           std::to_string(static_cast<int>(part * 100)) + "%  " +
                            std::to_string(static_cast<int>(elapsed)) + " s";
         if (done > 0 && done < total) {
-            const double left = elapsed / done * (total - done);
+            const double left =
+                elapsed / static_cast<double>(done) * static_cast<double>(total - done);
             line += ", about " + std::to_string(static_cast<int>(left + 0.5)) + " s left";
         }
         err_ << line << "\033[K" << std::flush;
@@ -87,6 +90,7 @@ class ProgressBar {
   private:
     using Clock = std::chrono::steady_clock;
     std::ostream& err_;
+    std::string unit_;
     Clock::time_point start_;
     Clock::time_point last_{};
     bool drawn_ = false;
@@ -237,7 +241,8 @@ void showPolicies(const std::vector<sim::Policy>& policies, std::ostream& out) {
             << "key-ads = " << number(p.keyAds) << '\n'
             << "missions = " << (p.missions ? "on" : "off") << '\n'
             << "minutes-per-level = " << number(p.minutesPerLevel) << '\n'
-            << "ad-seconds = " << number(p.adSeconds) << "\n\n";
+            << "ad-seconds = " << number(p.adSeconds) << '\n'
+            << "mistake-chance = " << number(p.mistakeChance) << "\n\n";
     }
     out << "# parameters:\n";
     for (const auto& [name, help] : sim::policyParameters()) {
@@ -287,6 +292,12 @@ CLI::App* addSimulateCommand(CLI::App& app, SimulateArgs& args) {
                     "the CSV of every player and day (default: " + args.csv + ")");
     sim->add_option("--chart", args.chart,
                     "the SVG chart of money and cars over the days (default: " + args.chart + ")");
+    sim->add_flag("--drive", args.drive,
+                  "the autopilot drives every attempt through the real physics, with the policy's "
+                  "mistake-chance (instead of forcing the car into the trigger volumes); the "
+                  "summary adds finishing times and falls per level");
+    sim->add_option("--levels-csv", args.levelsCsv,
+                    "with --drive: a CSV of the driven levels' figures per policy");
     sim->add_flag("--quiet", args.quiet, "no progress bar");
     return sim;
 }
@@ -299,6 +310,10 @@ int runSimulateCommand(const SimulateArgs& args, std::optional<std::uint64_t> se
         showPolicies(*policies, out);
         return 0;
     }
+    if (!args.levelsCsv.empty() && !args.drive) {
+        err << "stuntdrive simulate: --levels-csv needs --drive (only driven levels have times)\n";
+        return kUsageError;
+    }
 
     sim::Options options;
     options.seed = seed.value_or(0);
@@ -308,13 +323,21 @@ int runSimulateCommand(const SimulateArgs& args, std::optional<std::uint64_t> se
     options.workers = args.threads > 0 ? args.threads : static_cast<int>(cores > 0 ? cores : 1);
     options.policies = std::move(*policies);
     if (!culture.empty()) options.culture = culture;
+    options.drive = args.drive;
 
     InterruptGuard interrupt;
-    ProgressBar bar(err);
+    // Driven, a player takes minutes: the bar counts its days.
+    ProgressBar bar(err, args.drive ? " player-days " : " players ");
     sim::RunControl control;
     control.stop = &gStop;
     if (!args.quiet && isatty(STDERR_FILENO)) {
-        control.progress = [&bar](int done, int total) { bar.draw(done, total); };
+        if (args.drive) {
+            control.dayProgress = [&bar](std::int64_t done, std::int64_t total) {
+                bar.draw(done, total);
+            };
+        } else {
+            control.progress = [&bar](int done, int total) { bar.draw(done, total); };
+        }
     }
     sim::Results results;
     try {
@@ -337,6 +360,10 @@ int runSimulateCommand(const SimulateArgs& args, std::optional<std::uint64_t> se
         written &= writeFile(args.chart, "chart", err,
                              [&](std::ostream& o) { sim::writeChart(results, o); });
     }
+    if (!args.levelsCsv.empty()) {
+        written &= writeFile(args.levelsCsv, "levels CSV", err,
+                             [&](std::ostream& o) { sim::writeLevelsCsv(results, o); });
+    }
     err << "stuntdrive simulate: "
         << sim::withThousands(static_cast<std::int64_t>(results.players.size())) << " players x "
         << options.days << (options.days == 1 ? " day in " : " days in ")
@@ -345,6 +372,7 @@ int runSimulateCommand(const SimulateArgs& args, std::optional<std::uint64_t> se
     if (written) {
         if (!args.csv.empty()) err << "; days in " << args.csv;
         if (!args.chart.empty()) err << "; chart in " << args.chart;
+        if (!args.levelsCsv.empty()) err << "; levels in " << args.levelsCsv;
     }
     err << '\n';
     if (!results.failure.empty() || !written) return 1;

@@ -4,6 +4,7 @@
 // scene object's names and of a button's click actions in that table: each scene's objects are
 // looked up once per load, so these lookups sit on the simulator's hot path.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -57,23 +58,27 @@ class NameLookup {
   public:
     void add(std::string_view name, int id) {
         ids_.add(name, id);
-        lengths_ |= lengthBit(name.size());
+        if (!name.empty()) endings_[lengthSlot(name)] |= endingBit(name);
     }
     [[nodiscard]] int find(std::string_view name) const {
-        // A text of a length no name has is none of them, and most of a scene's are such: told
-        // without hashing it.
-        if ((lengths_ & lengthBit(name.size())) == 0) return -1;
+        // A text whose length and last letter no name has together is none of them, and most of
+        // a scene's are such: told without hashing it.
+        if (name.empty() || (endings_[lengthSlot(name)] & endingBit(name)) == 0) return -1;
         const int* id = ids_.find(name);
         return id ? *id : -1;
     }
 
   private:
-    // One bit per length below 63; every longer length shares the last bit.
-    static std::uint64_t lengthBit(std::size_t size) {
-        return std::uint64_t{1} << (size < 63 ? size : 63);
+    // A slot per length below 63, every longer length in the last; in it, a bit per last letter
+    // (by its low six bits).
+    static std::size_t lengthSlot(std::string_view name) {
+        return name.size() < 63 ? name.size() : 63;
+    }
+    static std::uint64_t endingBit(std::string_view name) {
+        return std::uint64_t{1} << (static_cast<unsigned char>(name.back()) & 63);
     }
     TextTable<int> ids_{kNameCount};
-    std::uint64_t lengths_ = 0;
+    std::array<std::uint64_t, 64> endings_{};
 };
 
 struct NameTable {

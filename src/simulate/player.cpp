@@ -22,6 +22,7 @@
 #include "profile/keys.hpp"
 #include "profile/markers.hpp"
 #include "rewards/reward_display_manager.hpp"
+#include "simulate/drive.hpp"
 #include "simulate/names.hpp"
 #include "simulate/simulate.hpp"
 
@@ -116,7 +117,7 @@ class Player {
         record_.days.resize(static_cast<std::size_t>(options.days));
     }
 
-    PlayerRecord run(const std::function<bool()>& stop) {
+    PlayerRecord run(const std::function<bool()>& stop, const std::function<void()>& dayDone) {
         for (int day = 0; day < options_.days; ++day) {
             today_ = &record_.days[static_cast<std::size_t>(day)];
             const UtcTime dayStart = FakeClock::kStart + std::chrono::days(day);
@@ -132,6 +133,7 @@ class Player {
                 session();
             }
             endOfDay(day);
+            if (dayDone) dayDone();
         }
         return std::move(record_);
     }
@@ -618,7 +620,9 @@ class Player {
 
     Outcome attempt() {
         ++today_->attempts;
-        clock_.advance(seconds(policy_.minutesPerLevel * 60.0 * (0.5 + uniform())));
+        const double share = 0.5 + uniform();
+        // A driven attempt takes the game time it is driven for.
+        if (!options_.drive) clock_.advance(seconds(policy_.minutesPerLevel * 60.0 * share));
         const bool freeRoam = store_.getInt(keys::FreeRoam) != 0;
         if (freeRoam) ++today_->freeRoamRuns;
         const double u = uniform();
@@ -626,7 +630,11 @@ class Player {
                                 : u < policy_.winChance + policy_.fallChance ? Outcome::Fall
                                                                              : Outcome::Quit;
         Outcome outcome = Outcome::Quit;
-        if (coinRunWon()) {
+        if (options_.drive) {
+            outcome = planned == Outcome::Quit ? Outcome::Quit : driven();
+            if (outcome == Outcome::Quit) ++today_->quits;
+            if (outcome == Outcome::Fall || outcome == Outcome::Quit) return outcome;
+        } else if (coinRunWon()) {
             ++today_->coinRunWins;
             outcome = Outcome::CoinRunWon;
         } else if (planned == Outcome::Fall) {
@@ -665,6 +673,37 @@ class Player {
         }
         if (outcome == Outcome::CoinRunWon) wonCurrent_ = !freeRoam;
         return outcome;
+    }
+
+    // The autopilot drives the attempt (see drive.hpp); it is booked as a forced one would be.
+    Outcome driven() {
+        const Wallet before = wallet();
+        const DriveOutcome d = driveAttempt(
+            *engine_, policy_.mistakeChance, [this] { frame(); }, [this] { return uniform(); });
+        record_.drives.push_back(d.record);
+        today_->moneyBy[kCoinRuns] += d.coinMoney;
+        Wallet rest = before;
+        rest.money += d.coinMoney;
+        const bool finished = d.record.end == DriveEnd::Finished;
+        earned(rest, finished ? kLevelPrizes : kNone, kNone, "a driven attempt");
+        today_->missionsCompleted += d.missionsCompleted;
+        switch (d.record.end) {
+            case DriveEnd::Finished:
+                ++today_->wins;
+                return Outcome::Win;
+            case DriveEnd::CoinRunWon:
+                ++today_->coinRunWins;
+                return Outcome::CoinRunWon;
+            case DriveEnd::CoinRunLost:
+                ++today_->coinRunLosses;
+                return Outcome::CoinRunLost;
+            case DriveEnd::Fell:
+                ++today_->falls;
+                return Outcome::Fall;
+            case DriveEnd::GaveUp:
+                break;
+        }
+        return Outcome::Quit;
     }
 
     // The level's coin run, when it has one: the countdown starts and the car collects coins;
@@ -724,11 +763,12 @@ std::uint64_t playerSeed(std::uint64_t seed, int index) {
 }
 
 std::optional<PlayerRecord> simulatePlayer(const Options& options, int index,
-                                           const std::function<bool()>& stop) {
+                                           const std::function<bool()>& stop,
+                                           const std::function<void()>& dayDone) {
     if (options.policies.empty()) throw SimulationError("no policy to simulate");
     Player player(options, index);
     try {
-        return player.run(stop);
+        return player.run(stop, dayDone);
     } catch (const Interrupted&) {
         return std::nullopt;
     }

@@ -110,6 +110,10 @@ const Parameter kParameters[] = {
      [](Policy& p, std::string_view v) { return number(v, 0, 60, p.minutesPerLevel); }},
     {"ad-seconds", "device-clock seconds one full-screen ad takes (0 to 600)",
      [](Policy& p, std::string_view v) { return number(v, 0, 600, p.adSeconds); }},
+    {"mistake-chance",
+     "with --drive: the autopilot makes one mistake in an attempt, a swerve or a missed braking "
+     "at a random point of the track (0 to 1)",
+     [](Policy& p, std::string_view v) { return chance(v, p.mistakeChance); }},
 };
 
 bool validName(std::string_view name) {
@@ -137,6 +141,7 @@ std::vector<Policy> builtInPolicies() {
     casual.keyAds = 0.0;
     casual.missions = false;
     casual.minutesPerLevel = 2.0;
+    casual.mistakeChance = 0.6;
 
     Policy adWatcher;
     adWatcher.name = "ad-watcher";
@@ -152,6 +157,7 @@ std::vector<Policy> builtInPolicies() {
     adWatcher.keyAds = 1.0;
     adWatcher.missions = false;
     adWatcher.minutesPerLevel = 1.5;
+    adWatcher.mistakeChance = 0.45;
 
     Policy grinder;
     grinder.name = "grinder";
@@ -167,6 +173,7 @@ std::vector<Policy> builtInPolicies() {
     grinder.keyAds = 0.3;
     grinder.missions = true;
     grinder.minutesPerLevel = 1.0;
+    grinder.mistakeChance = 0.2;
     return {casual, adWatcher, grinder};
 }
 

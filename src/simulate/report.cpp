@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "simulate/drive.hpp"
 #include "simulate/simulate.hpp"
 
 namespace sd::sim {
@@ -285,7 +286,7 @@ void writeSummary(const Results& results, std::ostream& out) {
     const std::vector<PolicyFigures> figures = figuresOf(results);
     out << "Economy simulation: " << grouped(o.players) << " players, " << o.days
         << (o.days == 1 ? " day" : " days") << ", seed " << o.seed << ", culture " << o.culture
-        << '\n';
+        << (o.drive ? ", levels driven by the autopilot" : "") << '\n';
     if (results.interrupted) {
         out << "Stopped early: " << grouped(static_cast<std::int64_t>(results.players.size()))
             << " of " << grouped(o.players)
@@ -421,6 +422,7 @@ void writeSummary(const Results& results, std::ostream& out) {
     }
     out << "\ngame log: " << grouped(logErrors)
         << " error lines (ads not ready when asked for, and any fault)\n";
+    if (o.drive) writeLevelTable(results, out);
 }
 
 void writeCsv(const Results& results, std::ostream& out) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "simulate/drive.hpp"
 #include "simulate/simulate.hpp"
 
 namespace sd::sim {
@@ -22,9 +24,10 @@ namespace sd::sim {
 namespace {
 
 struct Header {
-    std::atomic<std::int64_t> next{0};  // the next player to take
-    std::atomic<std::int64_t> done{0};  // players finished
-    std::atomic<int> stop{0};           // the runner asks every worker to stop
+    std::atomic<std::int64_t> next{0};      // the next player to take
+    std::atomic<std::int64_t> done{0};      // players finished
+    std::atomic<int> stop{0};               // the runner asks every worker to stop
+    std::atomic<std::int64_t> daysDone{0};  // with --drive: player-days done
 };
 
 enum SlotState : int { kEmpty = 0, kDone = 1, kFailed = 2 };
@@ -34,8 +37,9 @@ struct Slot {
     std::int32_t daysToOwnAll = 0;
     std::int32_t logErrors = 0;
     std::int64_t chestOutcomes[kChestRows] = {};
+    std::int32_t drives = 0;
     char error[512] = {};
-    // The player's days follow.
+    // The player's days follow, then its driven attempts.
 };
 
 static_assert(std::atomic<int>::is_always_lock_free &&
@@ -52,10 +56,12 @@ std::uint64_t roundUp(std::uint64_t n) {
 // The memory the runner shares with its workers: a header, then one slot per player.
 class SharedArea {
   public:
-    SharedArea(int players, int days)
+    SharedArea(int players, int days, std::uint64_t drives)
         : players_(players),
           days_(days),
-          slotBytes_(roundUp(sizeof(Slot) + static_cast<std::uint64_t>(days) * sizeof(DayRow))),
+          drives_(drives),
+          slotBytes_(roundUp(sizeof(Slot) + static_cast<std::uint64_t>(days) * sizeof(DayRow) +
+                             drives * sizeof(DrivenAttempt))),
           bytes_(roundUp(sizeof(Header)) + slotBytes_ * static_cast<std::uint64_t>(players)) {
         if (bytes_ > kMaxSharedBytes) {
             throw SimulationError(std::to_string(players) + " players of " + std::to_string(days) +
@@ -85,6 +91,8 @@ class SharedArea {
     DayRow* days(int i) {
         return reinterpret_cast<DayRow*>(static_cast<unsigned char*>(slotAt(i)) + sizeof(Slot));
     }
+    DrivenAttempt* drives(int i) { return reinterpret_cast<DrivenAttempt*>(days(i) + days_); }
+    [[nodiscard]] std::uint64_t driveCapacity() const { return drives_; }
     [[nodiscard]] int players() const { return players_; }
     [[nodiscard]] int dayCount() const { return days_; }
 
@@ -95,6 +103,7 @@ class SharedArea {
 
     int players_;
     int days_;
+    std::uint64_t drives_;
     std::uint64_t slotBytes_;
     std::uint64_t bytes_;
     unsigned char* base_ = nullptr;
@@ -109,6 +118,13 @@ void store(SharedArea& area, int i, const PlayerRecord& record) {
     }
     DayRow* days = area.days(i);
     for (std::size_t d = 0; d < record.days.size(); ++d) days[d] = record.days[d];
+    if (record.drives.size() > area.driveCapacity()) {
+        throw SimulationError("player " + std::to_string(record.index) + " drove " +
+                              std::to_string(record.drives.size()) + " attempts, more than the " +
+                              std::to_string(area.driveCapacity()) + " its policy allows");
+    }
+    std::copy(record.drives.begin(), record.drives.end(), area.drives(i));
+    slot.drives = static_cast<std::int32_t>(record.drives.size());
     slot.state.store(kDone, std::memory_order_release);
 }
 
@@ -131,7 +147,14 @@ void work(SharedArea& area, const Options& options, const RunControl& control,
         if (i >= area.players()) break;
         const int index = static_cast<int>(i);
         try {
-            std::optional<PlayerRecord> record = simulatePlayer(options, index, stopped);
+            std::function<void()> dayDone;
+            if (options.drive) {
+                dayDone = [&] {
+                    header.daysDone.fetch_add(1);
+                    if (progress) progress();
+                };
+            }
+            std::optional<PlayerRecord> record = simulatePlayer(options, index, stopped, dayDone);
             if (!record) break;
             store(area, index, *record);
         } catch (const std::exception& e) {
@@ -159,7 +182,7 @@ std::string describeStatus(int status) {
 Results runSimulation(const Options& options, const RunControl& control) {
     if (options.policies.empty()) throw SimulationError("no policy to simulate");
     const auto started = std::chrono::steady_clock::now();
-    SharedArea area(options.players, options.days);
+    SharedArea area(options.players, options.days, maxDrivesPerPlayer(options));
     Header& header = area.header();
     const int workers = std::max(1, std::min(options.workers, options.players));
     Results results;
@@ -168,6 +191,10 @@ Results runSimulation(const Options& options, const RunControl& control) {
     auto report = [&] {
         if (control.progress) {
             control.progress(static_cast<int>(header.done.load()), options.players);
+        }
+        if (control.dayProgress) {
+            control.dayProgress(header.daysDone.load(),
+                                static_cast<std::int64_t>(options.players) * options.days);
         }
     };
 
@@ -240,6 +267,8 @@ Results runSimulation(const Options& options, const RunControl& control) {
         }
         const DayRow* days = area.days(i);
         record.days.assign(days, days + area.dayCount());
+        const DrivenAttempt* drives = area.drives(i);
+        record.drives.assign(drives, drives + slot.drives);
     }
     results.interrupted =
         static_cast<int>(results.players.size()) < options.players && results.failure.empty();

@@ -50,6 +50,7 @@ struct Policy {
     bool missions = false;         // picks the car type and game mode of an open mission
     double minutesPerLevel = 1.5;  // device-clock time one attempt takes
     double adSeconds = 30.0;       // device-clock time one full-screen ad takes
+    double mistakeChance = 0.3;  // driven (--drive): the autopilot makes one mistake in an attempt
 };
 
 // The built-in policies: casual, ad-watcher and grinder.
@@ -102,6 +103,17 @@ struct DayRow {
     std::int32_t carsWon = 0;  // granted by a chest or the last daily gift
 };
 
+// How a driven attempt (--drive) ended.
+enum class DriveEnd : std::uint8_t { Finished, CoinRunWon, CoinRunLost, Fell, GaveUp };
+
+// One attempt driven by the autopilot (see simulate/drive.hpp).
+struct DrivenAttempt {
+    std::uint8_t track = 0;  // the level index, or free-roam map 1 after the levels
+    DriveEnd end = DriveEnd::GaveUp;
+    bool mistake = false;     // the scripted mistake was made
+    std::int32_t frames = 0;  // game frames of 1/60 s from the start to the end
+};
+
 // What the run keeps of one player.
 struct PlayerRecord {
     int index = 0;         // player number, from 0
@@ -110,6 +122,7 @@ struct PlayerRecord {
     std::array<std::int64_t, kChestRows> chestOutcomes{};  // chests opened, by outcome row
     std::int32_t logErrors = 0;  // error lines in the game's log (not-ready ads among them)
     std::vector<DayRow> days;
+    std::vector<DrivenAttempt> drives;  // with --drive: every driven attempt, in order
 };
 
 struct Options {
@@ -119,6 +132,7 @@ struct Options {
     int workers = 1;                                   // players run on this many workers at once
     std::vector<Policy> policies = builtInPolicies();  // player i plays policies[i % size]
     std::string culture = "en-US";
+    bool drive = false;  // the autopilot drives each attempt instead of forcing its triggers
 };
 
 // Progress and stopping. `stop` is polled between players' sessions; a player cut short is left
@@ -126,6 +140,8 @@ struct Options {
 struct RunControl {
     const volatile std::sig_atomic_t* stop = nullptr;
     std::function<void(int done, int total)> progress;
+    // With --drive, where a player takes minutes: player-days done so far, of all.
+    std::function<void(std::int64_t done, std::int64_t total)> dayProgress;
 };
 
 struct Results {
@@ -148,8 +164,10 @@ class SimulationError : public std::runtime_error {
 // One player, on its own (the runner's unit of work); none when `stop` was raised before it
 // finished. Throws SimulationError when the game does not behave as a player expects (a button
 // missing, a scene that never loads, a payment from where none is due).
+// `dayDone` is called at the end of each of its days.
 [[nodiscard]] std::optional<PlayerRecord> simulatePlayer(const Options& options, int index,
-                                                         const std::function<bool()>& stop = {});
+                                                         const std::function<bool()>& stop = {},
+                                                         const std::function<void()>& dayDone = {});
 
 // The seed of player `index`: from the run's seed and the index only.
 [[nodiscard]] std::uint64_t playerSeed(std::uint64_t seed, int index);
@@ -198,6 +216,8 @@ struct SimulateArgs {
     std::string policyFile;
     std::string csv = "simulation-days.csv";
     std::string chart = "simulation-chart.svg";
+    std::string levelsCsv;  // with --drive: the driven levels' figures
+    bool drive = false;
     bool showPolicies = false;
     bool quiet = false;
 };

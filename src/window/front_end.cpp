@@ -47,7 +47,7 @@ FrontEnd::FrontEnd(GlWindow& window, FrontEndOptions options)
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
     ImGui_ImplSDL2_InitForOpenGL(window_.sdl(), window_.context());
     ImGui_ImplOpenGL3_Init("#version 330 core");
-    fontHeight_ = window_.height();
+    fontHeight_ = window_.pointHeight();
     screens_.loadFonts(fontHeight_);
     if (options_.sound) {
         std::string error;
@@ -105,6 +105,13 @@ bool FrontEnd::pollEvents(Engine& engine) {
             case SDL_KEYDOWN:
                 if (!e.key.repeat) key(engine, e);
                 break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+                finger(e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, true);
+                break;
+            case SDL_FINGERUP:
+                finger(e.tfinger.fingerId, e.tfinger.x, e.tfinger.y, false);
+                break;
             case SDL_CONTROLLERDEVICEADDED:
                 if (!controller_) controller_ = SDL_GameControllerOpen(e.cdevice.which);
                 break;
@@ -131,6 +138,28 @@ bool FrontEnd::pollEvents(Engine& engine) {
         }
     }
     return !closed_;
+}
+
+void FrontEnd::finger(std::int64_t id, float x, float y, bool down) {
+    std::size_t i = 0;
+    while (i < fingerCount_ && fingerIds_[i] != id) ++i;
+    if (!down) {
+        if (i < fingerCount_) {
+            --fingerCount_;
+            fingerIds_[i] = fingerIds_[fingerCount_];
+            fingerAt_[i] = fingerAt_[fingerCount_];
+        }
+    } else {
+        if (i == fingerCount_) {
+            if (fingerCount_ == fingerIds_.size()) return;  // more fingers than pads could want
+            ++fingerCount_;
+        }
+        fingerIds_[i] = id;
+        // SDL gives a finger's place as a share of the window; the pads are in its points.
+        const ImVec2 size = ImGui::GetIO().DisplaySize;
+        fingerAt_[i] = {x * size.x, y * size.y};
+    }
+    screens_.setFingers(fingerAt_.data(), fingerCount_);
 }
 
 void FrontEnd::key(Engine& engine, const SDL_Event& e) {
@@ -230,10 +259,11 @@ void FrontEnd::draw(Engine& engine, float seconds) {
     screens_.setAds(options_.ads ? options_.ads : dynamic_cast<SimulatedAdService*>(&engine.ads()));
     const int w = window_.width(), h = window_.height();
     // Fonts follow the window's height once it has changed by a tenth.
-    if (std::abs(h - fontHeight_) * 10 > fontHeight_) {
-        fontHeight_ = h;
+    const int points = window_.pointHeight();
+    if (std::abs(points - fontHeight_) * 10 > fontHeight_) {
+        fontHeight_ = points;
         ImGui_ImplOpenGL3_DestroyFontsTexture();
-        screens_.loadFonts(h);
+        screens_.loadFonts(points);
         ImGui_ImplOpenGL3_CreateFontsTexture();
     }
     view_.gather(engine, seconds);
@@ -241,7 +271,10 @@ void FrontEnd::draw(Engine& engine, float seconds) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    screens_.build(engine, view_, w, h);
+    // The interface is laid out in the window's points, which a high-density display draws with
+    // more pixels each; the 3D view fills the drawable's pixels.
+    const ImVec2 size = ImGui::GetIO().DisplaySize;
+    screens_.build(engine, view_, static_cast<int>(size.x), static_cast<int>(size.y));
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     if (sound_) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -62,6 +64,7 @@ class FrontEnd {
 
   private:
     void key(Engine& engine, const SDL_Event& event);
+    void finger(std::int64_t id, float x, float y, bool down);
     void togglePause(Engine& engine);
     void driveCar(Engine& engine);
 
@@ -80,6 +83,10 @@ class FrontEnd {
     bool closed_ = false;
     bool pausedByKey_ = false;
     int shots_ = 0;
+    // The fingers on the screen, by SDL's id.
+    std::array<std::int64_t, 10> fingerIds_{};
+    std::array<glm::vec2, 10> fingerAt_{};
+    std::size_t fingerCount_ = 0;
 };
 
 struct WindowGameOptions {
@@ -87,9 +94,6 @@ struct WindowGameOptions {
     FrontEndOptions frontEnd;
     int startScene = 0;
 };
-
-// The exit code when no window can be opened.
-inline constexpr int kNoWindow = 2;
 
 // Plays the game in a window until the player closes it or a scene quits, on the wall clock.
 // Returns 0, or kNoWindow with the reason on `options.frontEnd.err`.

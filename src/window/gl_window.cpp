@@ -108,6 +108,12 @@ int GlWindow::height() const {
     return h;
 }
 
+int GlWindow::pointHeight() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return h;
+}
+
 void GlWindow::swap() {
     SDL_GL_SwapWindow(window_);
 }

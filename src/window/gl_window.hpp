@@ -8,6 +8,9 @@ struct SDL_Window;
 
 namespace sd::window {
 
+// The exit code of `play` when no window can be opened.
+inline constexpr int kNoWindow = 2;
+
 struct WindowOptions {
     int width = 1280;
     int height = 720;
@@ -38,6 +41,9 @@ class GlWindow {
     // The drawable's size in pixels, read again each call (the player may resize the window).
     [[nodiscard]] int width() const;
     [[nodiscard]] int height() const;
+    // The window's height in points (the interface's units; a high-density display has more
+    // pixels than points).
+    [[nodiscard]] int pointHeight() const;
     void swap();
 
     // The frame drawn so far (before swap), top row first, RGBA.

@@ -7,10 +7,10 @@
 #include <sstream>
 #include <thread>
 
-#include "session/session_runner.hpp"
 #include "game/scenes.hpp"
-#include "platform/number_format.hpp"
 #include "platform/ads.hpp"
+#include "platform/number_format.hpp"
+#include "session/session_runner.hpp"
 #include "window/front_end.hpp"
 
 namespace sd::window {

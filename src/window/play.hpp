@@ -5,6 +5,7 @@
 #include <string>
 
 #include "profile/app_profile.hpp"
+#include "window/gl_window.hpp"
 
 namespace sd::window {
 

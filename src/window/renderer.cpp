@@ -11,6 +11,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "game/track.hpp"
+
 namespace sd::window {
 
 namespace {
@@ -27,12 +29,15 @@ constexpr float kFieldOfView = 60.0f;
 const char* const kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in float aKind;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vLocal;
+flat out int vKind;
 void main() {
+    vKind = int(aKind + 0.5);
     vec4 world = uModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
     vNormal = transpose(inverse(mat3(uModel))) * aNormal;
@@ -45,6 +50,7 @@ const char* const kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vLocal;
+flat in int vKind;
 uniform vec3 uColor;
 uniform int uPaint;
 uniform vec3 uEye;
@@ -71,6 +77,29 @@ void main() {
     } else if (uPaint == 3) {
         vec2 g = abs(fract(vWorld.xz / 24.0) - 0.5);
         if (min(g.x, g.y) < 0.015) c *= 0.82;
+    } else if (uPaint == 5) {
+        // A track's surface by its kind: road, kerb, ramp, beam, platform, ground, wall.
+        float stripe = mod(floor((vWorld.x + vWorld.z) * 0.5), 2.0);
+        if (vKind == 0) {
+            c = vec3(0.34, 0.35, 0.38);
+        } else if (vKind == 1) {
+            c = abs(n.y) > 0.5 ? (stripe < 1.0 ? vec3(0.86, 0.16, 0.12) : vec3(0.95))
+                               : vec3(0.30, 0.30, 0.33);
+        } else if (vKind == 2) {
+            // Bands across the slope, two metres apart.
+            c = mod(floor((vWorld.z + vWorld.x) * 0.5), 2.0) < 1.0 ? vec3(0.98, 0.68, 0.12)
+                                                         : vec3(0.90, 0.42, 0.08);
+        } else if (vKind == 3) {
+            c = vec3(0.18, 0.42, 0.92);
+        } else if (vKind == 4) {
+            c = stripe < 1.0 ? vec3(0.12, 0.68, 0.62) : vec3(0.10, 0.58, 0.55);
+        } else if (vKind == 5) {
+            c = vec3(0.33, 0.55, 0.27);
+            vec2 g = abs(fract(vWorld.xz / 16.0) - 0.5);
+            if (min(g.x, g.y) < 0.02) c *= 0.85;
+        } else {
+            c = vec3(0.72, 0.72, 0.75);
+        }
     }
     vec3 lit;
     if (uPaint == 4) {
@@ -377,7 +406,65 @@ void Renderer::buildSkies() {
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
 }
 
+const Renderer::MeshBuffers& Renderer::trackBuffers(
+    const std::shared_ptr<const track::Shape>& shape) {
+    for (TrackBuffers& t : tracks_) {
+        if (t.shape == shape) {
+            t.drawn = frame_;
+            return t.mesh;
+        }
+    }
+    // A level scene shows one track at a time: the buffers of tracks not drawn lately go.
+    std::erase_if(tracks_, [this](const TrackBuffers& t) { return t.drawn + 60 < frame_; });
+    // Flat-shaded triangles: a position, the face's normal and the surface's kind per corner.
+    const track::Mesh& mesh = shape->mesh;
+    scratch_.clear();
+    scratch_.reserve(mesh.indices.size() * 7);
+    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const std::uint32_t ia = mesh.indices[t], ib = mesh.indices[t + 1],
+                            ic = mesh.indices[t + 2];
+        if (ia >= mesh.vertices.size() || ib >= mesh.vertices.size() ||
+            ic >= mesh.vertices.size()) {
+            continue;  // an index past the vertices draws nothing rather than reading past them
+        }
+        const glm::vec3 a = mesh.vertices[ia], b = mesh.vertices[ib], c = mesh.vertices[ic];
+        glm::vec3 n = glm::cross(b - a, c - a);
+        const float len = glm::length(n);
+        n = len > 1e-9f ? n / len : glm::vec3(0.0f, 1.0f, 0.0f);
+        const std::size_t tri = t / 3;
+        const float kind = tri < mesh.kinds.size() ? static_cast<float>(mesh.kinds[tri]) : 0.0f;
+        for (const glm::vec3& p : {a, b, c}) {
+            scratch_.insert(scratch_.end(), {p.x, p.y, p.z, n.x, n.y, n.z, kind});
+        }
+    }
+    TrackBuffers& made = tracks_.emplace_back();
+    made.shape = shape;
+    made.drawn = frame_;
+    unsigned vao = 0, vbo = 0;
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    made.mesh.vao = GlName(vao, deleteVertexArray);
+    made.mesh.vbo = GlName(vbo, deleteBuffer);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),
+                 scratch_.data(), GL_STATIC_DRAW);
+    const GLsizei stride = 7 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(6 * sizeof(float)));
+    glBindVertexArray(0);
+    made.mesh.count = static_cast<int>(scratch_.size() / 7);
+    return made.mesh;
+}
+
 void Renderer::draw(const SceneView& view, int width, int height) {
+    ++frame_;
     glViewport(0, 0, width, height);
     const SkyColors& sky = skyColors(view.sky());
     glClearColor(sky.horizon.r, sky.horizon.g, sky.horizon.b, 1.0f);
@@ -426,6 +513,14 @@ void Renderer::draw(const SceneView& view, int width, int height) {
     glUniform3fv(uSun_, 1, glm::value_ptr(sky.sunDirection));
     glUniform1f(uFogStart_, view.farClip() * kFogStartShare);
     glUniform1f(uFogEnd_, view.farClip());
+    glUniform3f(uColor_, 1.0f, 1.0f, 1.0f);
+    glUniform1i(uPaint_, static_cast<int>(Paint::Track));
+    for (const TrackDraw& t : view.tracks()) {
+        const MeshBuffers& m = trackBuffers(t.shape);
+        glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(t.model));
+        glBindVertexArray(m.vao.get());
+        glDrawArrays(GL_TRIANGLES, 0, m.count);
+    }
     Mesh bound = Mesh::Cube;
     glBindVertexArray(cube_.vao.get());
     for (const Draw& d : view.draws()) {

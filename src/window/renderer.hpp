@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -64,6 +66,17 @@ class Renderer {
     };
     void buildMeshes();
     void buildSkies();
+    // The GL buffers of a track's surfaces, made the first time the track is drawn.
+    const MeshBuffers& trackBuffers(const std::shared_ptr<const track::Shape>& shape);
+
+    struct TrackBuffers {
+        std::shared_ptr<const track::Shape> shape;  // held: the key must not be reused
+        MeshBuffers mesh;
+        std::uint64_t drawn = 0;  // the frame it was last drawn in
+    };
+    std::uint64_t frame_ = 0;
+    std::vector<TrackBuffers> tracks_;
+    std::vector<float> scratch_;
 
     GlName litProgram_, skyProgram_;
     MeshBuffers cube_, cylinder_, skyCube_;

@@ -9,6 +9,7 @@
 
 #include "game/car_driver.hpp"
 #include "game/level_content.hpp"
+#include "game/track_model.hpp"
 #include "level/active_wall.hpp"
 #include "level/car_tag.hpp"
 #include "level/coin.hpp"
@@ -76,6 +77,7 @@ void SceneView::addBox(const glm::vec3& center, const glm::vec3& size, const glm
 
 void SceneView::gather(Engine& engine, float seconds) {
     draws_.clear();
+    tracks_.clear();
     level_ = false;
     garage_ = false;
     speed_ = 0.0f;
@@ -233,13 +235,32 @@ void SceneView::gatherLevel(Engine& engine, float seconds) {
     addBox({0.0f, kLandDepth, 0.0f}, {kLandSize, 1.0f, kLandSize}, {0.27f, 0.45f, 0.22f},
            Paint::Ground);
 
+    // The tracks' surfaces, as their builder shaped them.
+    for (const Component* c : engine.componentsOf(TrackModel::classInfo())) {
+        const auto* model = static_cast<const TrackModel*>(c);
+        if (!model->alive() || !model->gameObject().activeInHierarchy() || !model->shape) continue;
+        tracks_.push_back({model->shape, model->gameObject().transform().localToWorld()});
+    }
+
     for (const Collider* c : engine.physics.colliders()) {
         if (!usable(*c) || c == carBody || c->gameObject().compareTag(kCarColliderTag)) continue;
         const GameObject& o = c->gameObject();
         const Collider::Box box = c->worldBox();
         const glm::vec3 size = box.half * 2.0f;
         if (!c->isTrigger) {
-            addBox(box.center, size, {0.36f, 0.37f, 0.40f}, Paint::Road);
+            if (o.hasName("ActiveWall.Wall")) {
+                // A raised wall: its box turned with its object and grown by its scale.
+                Draw& d = draws_.emplace_back();
+                d.mesh = Mesh::Cube;
+                d.paint = Paint::Plain;
+                d.model = glm::scale(
+                    glm::translate(glm::scale(frameOf(o.transform()), o.transform().localScale),
+                                   c->center),
+                    c->size);
+                d.color = {0.85f, 0.2f, 0.15f};
+            } else {
+                addBox(box.center, size, {0.36f, 0.37f, 0.40f}, Paint::Road);
+            }
             continue;
         }
         if (o.getComponent<Coin>()) {
@@ -294,7 +315,8 @@ void SceneView::gatherLevel(Engine& engine, float seconds) {
     carIndex_ = carIndexIn(gc, car, high_);
     const Transform& t = car->transform();
     const glm::vec3 p = t.position();
-    if (lastCar_.get() == car && seconds > 0.0f) {
+    const bool followed = lastCar_.get() == car;
+    if (followed && seconds > 0.0f) {
         glm::vec3 step = p - lastCarPos_;
         const float along = glm::dot(step, t.forward());
         const float r = carModel(carIndex_).wheelRadius;
@@ -321,8 +343,16 @@ void SceneView::gatherLevel(Engine& engine, float seconds) {
     f = glm::length(f) > 1e-5f ? glm::normalize(f) : glm::vec3(0.0f, 0.0f, 1.0f);
     const float back = high_ ? 13.0f : 9.0f;
     const float up = high_ ? 7.0f : 3.4f;
-    eye_ = p - f * back + glm::vec3(0.0f, up, 0.0f);
-    target_ = p + f * 5.0f + glm::vec3(0.0f, high_ ? 0.0f : 1.0f, 0.0f);
+    // The camera's height follows the car's with a lag, so that a jump lifts the car into view
+    // and a fall drops it away; across the road it follows at once.
+    if (!followed || seconds <= 0.0f) {
+        if (!followed) cameraY_ = p.y;
+    } else {
+        cameraY_ += (p.y - cameraY_) * (1.0f - std::exp(-seconds * 2.5f));
+    }
+    const glm::vec3 base(p.x, cameraY_, p.z);
+    eye_ = base - f * back + glm::vec3(0.0f, up, 0.0f);
+    target_ = glm::mix(base, p, 0.5f) + f * 5.0f + glm::vec3(0.0f, high_ ? 0.0f : 1.0f, 0.0f);
 }
 
 void SceneView::gatherGarage(Engine& engine, float seconds) {

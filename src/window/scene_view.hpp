@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -14,18 +15,28 @@ class GameObject;
 class Transform;
 }  // namespace sd
 
+namespace sd::track {
+struct Shape;
+}
+
 namespace sd::window {
 
 enum class Mesh : std::uint8_t { Cube, Cylinder };  // unit cube; cylinder of radius 0.5 along x
 
 // How a surface is painted, on top of its colour.
-enum class Paint : std::uint8_t { Plain, Road, Checker, Ground, Glow };
+enum class Paint : std::uint8_t { Plain, Road, Checker, Ground, Glow, Track };
 
 struct Draw {
     Mesh mesh = Mesh::Cube;
     Paint paint = Paint::Plain;
     glm::mat4 model{1.0f};
     glm::vec3 color{1.0f};
+};
+
+// A track's surfaces as its builder shaped them, placed by its level root.
+struct TrackDraw {
+    std::shared_ptr<const track::Shape> shape;
+    glm::mat4 model{1.0f};
 };
 
 // The skies the window draws: the scene's own and the two of the sky setting.
@@ -41,6 +52,7 @@ class SceneView {
     void gather(Engine& engine, float seconds);
 
     [[nodiscard]] const std::vector<Draw>& draws() const { return draws_; }
+    [[nodiscard]] const std::vector<TrackDraw>& tracks() const { return tracks_; }
     [[nodiscard]] bool level() const { return level_; }
     [[nodiscard]] bool garage() const { return garage_; }
     [[nodiscard]] Sky sky() const { return sky_; }
@@ -64,6 +76,7 @@ class SceneView {
     void addRigParts(const GameObject& car);
 
     std::vector<Draw> draws_;
+    std::vector<TrackDraw> tracks_;
     bool level_ = false;
     bool garage_ = false;
     bool high_ = false;
@@ -75,6 +88,7 @@ class SceneView {
     int carIndex_ = -1;
     float spin_ = 0.0f;       // coins and the plinth
     float wheelTurn_ = 0.0f;  // the wheels' roll, radians
+    float cameraY_ = 0.0f;    // the chase camera's height, following the car's
     std::vector<const Transform*> rigStack_;
     Ref<GameObject> lastCar_;
     glm::vec3 lastCarPos_{0.0f};

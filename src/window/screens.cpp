@@ -8,7 +8,9 @@
 #include <imgui.h>
 
 #include "diagnostics/fps.hpp"
+#include "game/car_handling.hpp"
 #include "game/content.hpp"
+#include "game/menu_content.hpp"
 #include "level/game_controller.hpp"
 #include "menu/swipe_menu.hpp"
 #include "menu/swipe_menu1.hpp"
@@ -93,6 +95,7 @@ constexpr ImGuiWindowFlags kPlain = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFla
 }  // namespace
 
 Screens::Screens(ScreensOptions options) : options_(options) {
+    fingers_.reserve(10);
     runs_.reserve(8);
     guiOrder_.reserve(16);
     roots_.reserve(64);
@@ -544,21 +547,33 @@ void Screens::drawControls(GameObject& controls) {
     breakLine();
     // ... and the pads a finger holds: steering on the left, brake and gas on the right.
     const ImVec2 pad(unit_ * 4.0f, unit_ * 3.2f);
-    const auto held = [&](const char* label) {
+    // Each pad answers the mouse (or the first finger, as SDL gives it) and any finger on it.
+    const auto held = [&](const char* label, Pad which) {
         ImGui::Button(label, pad);
-        return ImGui::IsItemActive();
+        const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+        pads_[static_cast<std::size_t>(which)] = glm::vec4(a.x, a.y, b.x, b.y);
+        if (ImGui::IsItemActive()) return true;
+        for (const glm::vec2& f : fingers_) {
+            if (f.x >= a.x && f.x < b.x && f.y >= a.y && f.y < b.y) return true;
+        }
+        return false;
     };
     touch_ = TouchControls{};
     ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.1f, 0.1f, 0.12f, 0.55f));
-    if (held("\xe2\x97\x80")) touch_.steer -= 1.0f;  // ◀
+    if (held("\xe2\x97\x80", Pad::Left)) touch_.steer -= 1.0f;  // ◀
     ImGui::SameLine();
-    if (held("\xe2\x96\xb6")) touch_.steer += 1.0f;  // ▶
+    if (held("\xe2\x96\xb6", Pad::Right)) touch_.steer += 1.0f;  // ▶
     ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - 2 * pad.x -
                     ImGui::GetStyle().ItemSpacing.x);
-    if (held("BRAKE")) touch_.brake = true;
+    if (held("BRAKE", Pad::Brake)) touch_.brake = true;
     ImGui::SameLine();
-    if (held("GAS")) touch_.throttle = 1.0f;
+    if (held("GAS", Pad::Gas)) touch_.throttle = 1.0f;
     ImGui::PopStyleColor();
+}
+
+void Screens::setFingers(const glm::vec2* points, std::size_t count) {
+    fingers_.clear();
+    for (std::size_t i = 0; i < count; ++i) fingers_.push_back(points[i]);
 }
 
 void Screens::collectLevelScreens(Engine& engine) {
@@ -610,8 +625,25 @@ void Screens::build(Engine& engine, const SceneView& view, int width, int height
             if (o->alive() && !o->parent()) roots_.emplace_back(o.get());
         }
     }
-    for (GameObject* o : engine.liveObjects()) {
-        if (!o->parent() && &o->scene() != engine.activeScene()) roots_.emplace_back(o);
+    // The objects kept across scene loads, looked for again at each scene's first frame (the
+    // engine's list of objects is a fresh vector each time it is asked; such objects are made
+    // when a scene starts).
+    Scene* active = engine.activeScene();
+    const GameObject* anchor =
+        active && !active->objects().empty() ? active->objects().front().get() : nullptr;
+    const bool newScene = active != persistentScene_ || anchor != persistentAnchor_.get();
+    if (newScene || persistentAge_++ < 2) {
+        if (newScene) persistentAge_ = 1;
+        persistentScene_ = active;
+        persistentAnchor_ = const_cast<GameObject*>(anchor);
+        persistentRoots_.clear();
+        for (GameObject* o : engine.liveObjects()) {
+            if (!o->parent() && &o->scene() != engine.activeScene())
+                persistentRoots_.emplace_back(o);
+        }
+    }
+    for (const Ref<GameObject>& r : persistentRoots_) {
+        if (r.get()) roots_.push_back(r);
     }
     const bool adShown = adOnScreen();
     ImGui::GetIO().ConfigFlags &= ~ImGuiConfigFlags_NoMouse;
@@ -690,6 +722,7 @@ void Screens::build(Engine& engine, const SceneView& view, int width, int height
             if (GameObject* o = r.get()) visit(*o, 0);
         }
         ImGui::End();
+        if (view.garage()) drawFigures(view, W, H, x + w);
         if (!popups_.empty()) {
             // The screen behind a popup is dimmed and takes no presses.
             ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
@@ -731,13 +764,61 @@ void Screens::build(Engine& engine, const SceneView& view, int width, int height
     }
 }
 
+void Screens::drawFigures(const SceneView& view, float W, float H, float left) {
+    // The car on the plinth: its name, its type and its figures as bars of ten.
+    const int index = view.carIndex();
+    if (index < 0 || static_cast<std::size_t>(index) >= menu_content::kCars.size()) return;
+    const menu_content::GarageCar& car = menu_content::kCars[static_cast<std::size_t>(index)];
+    const car_handling::Figures f = car_handling::figuresOf(static_cast<std::size_t>(index));
+    const float w = std::min(W - left - unit_, unit_ * 14.0f);
+    if (w < unit_ * 8.0f) return;
+    ImGui::SetNextWindowPos(ImVec2(W - unit_ * 0.6f, H - unit_ * 0.6f), ImGuiCond_Always,
+                            ImVec2(1.0f, 1.0f));
+    ImGui::SetNextWindowSize(ImVec2(w, 0.0f));
+    ImGui::SetNextWindowBgAlpha(0.6f);
+    ImGui::Begin("figures", nullptr,
+                 kPlain | ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoFocusOnAppearing |
+                     ImGuiWindowFlags_NoNav | ImGuiWindowFlags_AlwaysAutoResize);
+    ImGui::PushFont(bold_);
+    ImGui::TextUnformatted(car.name.data(), car.name.data() + car.name.size());
+    ImGui::PopFont();
+    const std::string_view type =
+        menu_content::kCarTypeNames[static_cast<std::size_t>(car.carType)];
+    ImGui::TextDisabled("%.*s", static_cast<int>(type.size()), type.data());
+    const auto bar = [&](const char* name, int value) {
+        ImGui::TextUnformatted(name);
+        ImGui::SameLine(unit_ * 4.5f);
+        const ImVec2 p = ImGui::GetCursorScreenPos();
+        const float cell = (w - unit_ * 5.8f) / 10.0f;
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        for (int i = 0; i < 10; ++i) {
+            const ImVec2 a(p.x + static_cast<float>(i) * cell, p.y + unit_ * 0.2f);
+            dl->AddRectFilled(a, ImVec2(a.x + cell * 0.8f, a.y + unit_ * 0.7f),
+                              i < value ? IM_COL32(80, 200, 255, 255) : IM_COL32(70, 75, 85, 255),
+                              unit_ * 0.1f);
+        }
+        ImGui::Dummy(ImVec2(cell * 10.0f, unit_));
+    };
+    bar("Speed", f.speed);
+    bar("Grip", f.grip);
+    bar("Weight", f.weight);
+    ImGui::End();
+}
+
 void Screens::drawGuiPass(Engine& engine, int width, int height) {
     const GuiRecorder& gui = engine.gui;
     guiOrder_.clear();
     for (std::size_t i = 0; i < gui.size(); ++i) guiOrder_.push_back(i);
-    // A lower depth is drawn over a higher one.
-    std::stable_sort(guiOrder_.begin(), guiOrder_.end(),
-                     [&](std::size_t a, std::size_t b) { return gui[a].depth > gui[b].depth; });
+    // A lower depth is drawn over a higher one; equal depths keep their order. (An insertion
+    // sort of the pass's few commands: std::stable_sort takes a buffer from the heap each time.)
+    for (std::size_t i = 1; i < guiOrder_.size(); ++i) {
+        const std::size_t k = guiOrder_[i];
+        std::size_t j = i;
+        for (; j > 0 && gui[guiOrder_[j - 1]].depth < gui[k].depth; --j) {
+            guiOrder_[j] = guiOrder_[j - 1];
+        }
+        guiOrder_[j] = k;
+    }
     const float sx = static_cast<float>(width) / kGuiWidth;
     const float sy = static_cast<float>(height) / kGuiHeight;
     ImDrawList* dl = ImGui::GetForegroundDrawList();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -71,6 +73,11 @@ class Screens {
     void beforeTick(Engine& engine);
 
     [[nodiscard]] const TouchControls& touch() const { return touch_; }
+    // The fingers on the screen now, in the interface's points: several pads can be held at once
+    // (steering with one thumb, gas with the other).
+    void setFingers(const glm::vec2* points, std::size_t count);
+    // Where the last build drew the driving pads (x0, y0, x1, y1): left, right, brake, gas.
+    [[nodiscard]] const std::array<glm::vec4, 4>& pads() const { return pads_; }
     // Where the last build drew `button` (x, y, width, height in pixels from the top left), if it
     // drew it: for tests and screenshots.
     [[nodiscard]] std::optional<glm::vec4> buttonRect(const Button& button) const;
@@ -84,7 +91,7 @@ class Screens {
     void setAds(SimulatedAdService* ads) { options_.ads = ads; }
 
   private:
-    enum class Place { Hud, Centre, Controls };
+    enum class Pad { Left, Right, Brake, Gas };
 
     void visit(GameObject& object, int depth);
     void drawButton(Button& button, GameObject& object);
@@ -94,6 +101,7 @@ class Screens {
     void drawControls(GameObject& controls);
     void watchAd(const Engine& engine);
     void drawGuiPass(Engine& engine, int width, int height);
+    void drawFigures(const SceneView& view, float W, float H, float left);
     void drawAd(Engine& engine, int width, int height);
     void drawRuns(std::size_t count, bool wrap);
     void flow(float width);
@@ -116,6 +124,8 @@ class Screens {
     bool releasePointer_ = false;
     bool closeAd_ = false;
     TouchControls touch_;
+    std::array<glm::vec4, 4> pads_{};  // the pads' rectangles (x0, y0, x1, y1) as last drawn
+    std::vector<glm::vec2> fingers_;
 
     // Flow layout of one window.
     bool lineOpen_ = false;
@@ -126,6 +136,10 @@ class Screens {
     // The level's screens, sorted by where they show.
     std::vector<Ref<GameObject>> hud_, centre_, controls_;
     std::vector<Ref<GameObject>> roots_;
+    std::vector<Ref<GameObject>> persistentRoots_;
+    const Scene* persistentScene_ = nullptr;
+    Ref<GameObject> persistentAnchor_;
+    std::uint64_t persistentAge_ = 0;
     std::vector<Ref<GameObject>> popups_;
     std::vector<const GameObject*> popupSet_;     // sorted, for the look-up while walking
     std::vector<Ref<GameObject>> hiddenAtStart_;  // the scene's panels hidden at its start

@@ -62,6 +62,10 @@ void Sound::update(const Engine& engine, bool engineRunning, float speed, bool c
     SDL_PauseAudioDevice(device_, engine.audio.paused ? 1 : 0);
 }
 
+bool Sound::playing() const {
+    return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING;
+}
+
 void Sound::fill(void* self, std::uint8_t* stream, int bytes) {
     static_cast<Sound*>(self)->mix(reinterpret_cast<float*>(stream),
                                    bytes / static_cast<int>(sizeof(float)));

@@ -27,6 +27,11 @@ class Sound {
     // button was pressed, and the scene's audio state.
     void update(const Engine& engine, bool engineRunning, float speed, bool clicked);
 
+    // What the device does now, and the chimes and clicks asked for so far: for tests.
+    [[nodiscard]] bool playing() const;
+    [[nodiscard]] int chimes() const { return chimes_.load(); }
+    [[nodiscard]] int clicks() const { return clicks_.load(); }
+
   private:
     Sound() = default;
     static void fill(void* self, std::uint8_t* stream, int bytes);

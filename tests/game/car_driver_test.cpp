@@ -199,16 +199,18 @@ TEST(CarDriver, TheSameInputsGiveTheSameRunAndAStoppedLevelHoldsTheCar) {
     EXPECT_EQ(d.position(), at);
 }
 
-TEST(CarDriver, ACarOnItsRoofGetsTheFallReset) {
-    Drive d([](Scene& scene) {
-        flatGround(scene);
-        ResetCollider& reset =
-            box(scene, "FallBelow", {0.0f, -40.0f, 0.0f}, {10.0f, 2.0f, 10.0f}, true)
-                .gameObject()
-                .addComponent<ResetCollider>();
-        reset.canvas = scene.create("Canvas");
-        reset.loadingScreen = scene.create("LoadingScreen");
-    });
+// A level with a reset volume far below, as every track has.
+void groundAndResetVolume(Scene& scene) {
+    flatGround(scene);
+    ResetCollider& reset = box(scene, "FallBelow", {0.0f, -40.0f, 0.0f}, {10.0f, 2.0f, 10.0f}, true)
+                               .gameObject()
+                               .addComponent<ResetCollider>();
+    reset.canvas = scene.create("Canvas");
+    reset.loadingScreen = scene.create("LoadingScreen");
+}
+
+TEST(CarDriver, ACarOnItsRoofOrStuckGetsTheFallReset) {
+    Drive d(groundAndResetVolume);
     d.driver->throttle = 0.1f;
     d.seconds(0.2);
     Vehicle* v = d.driver->vehicle();
@@ -220,6 +222,18 @@ TEST(CarDriver, ACarOnItsRoofGetsTheFallReset) {
     d.seconds(2.0);
     EXPECT_EQ(d.engine.time.timeScale, 0.0f) << "the fall reset stopped the level";
     EXPECT_TRUE(d.engine.findObjectOfType<ResetCollider>()->loadingScreen->activeSelf());
+
+    // Against a wall with the throttle held: stuck, and after some seconds the same reset.
+    Drive stuck([](Scene& scene) {
+        groundAndResetVolume(scene);
+        box(scene, "Wall", {0.0f, 1.5f, 8.0f}, {20.0f, 3.0f, 1.0f}, false);
+    });
+    stuck.driver->throttle = 1.0f;
+    stuck.seconds(3.0);
+    EXPECT_EQ(stuck.engine.time.timeScale, 1.0f);
+    stuck.seconds(4.0);
+    EXPECT_EQ(stuck.engine.time.timeScale, 0.0f) << "stuck at the wall";
+    EXPECT_TRUE(stuck.engine.log().contains("The car is stuck: the level starts again"));
 }
 
 }  // namespace

@@ -47,11 +47,13 @@ Drive drive(int level, int car, float limit) {
         store.setInt(keys::levelActual, level);
     }
     store.setInt(keys::cocheIndex, car);
+    store.setInt(keys::CarAngle, 1);  // an angle chosen: the level shows the chosen car
     engine.startGame(kLevelScene);
     Drive run;
     CarDriver* driver = engine.findObjectOfType<CarDriver>();
     const TrackModel* model = engine.findObjectOfType<TrackModel>();
     if (!driver || !model) return run;
+    EXPECT_EQ(driver->gameObject().name(), "Car " + std::to_string(car + 1) + " low");
     run.length = model->shape->length;
     driver->autopilot = true;
     const int frames = static_cast<int>(limit * 60.0f);
@@ -163,6 +165,41 @@ TEST(Tracks, EveryLevelIsItsOwnTrackOfTheRightShapeAndHarderThanTheOneBefore) {
             }
         }
     }
+}
+
+// Two runs of a level with the same inputs (the autopilot's) are the same run, frame for frame,
+// over its jumps, beams and banked curves: in two games, and after a reload in the same game.
+TEST(Tracks, TheSameLevelDrivenTwiceIsTheSameRun) {
+    const auto drive = [](Engine& engine) {
+        std::vector<glm::vec3> at;
+        engine.tick(kFrame);  // the level's first frame, the car standing
+        CarDriver* driver = engine.findObjectOfType<CarDriver>();
+        if (!driver) return at;
+        driver->autopilot = true;
+        for (int i = 0; i < 60 * 25; ++i) {
+            engine.tick(kFrame);
+            at.push_back(driver->gameObject().transform().position());
+        }
+        return at;
+    };
+    const auto game = [&](bool reload) {
+        MemoryStore store;
+        Engine engine(Services{&store});
+        registerGameScenes(engine);
+        store.setInt(keys::levelActual, 30);  // Stunt Road 15
+        engine.startGame(kLevelScene);
+        std::vector<glm::vec3> at = drive(engine);
+        if (reload) {
+            engine.loadScene(kLevelScene);
+            at = drive(engine);
+        }
+        return at;
+    };
+    const std::vector<glm::vec3> first = game(false);
+    ASSERT_EQ(first.size(), 60u * 25u);
+    EXPECT_GT(glm::length(first.back()), 300.0f) << "the car went some way";
+    EXPECT_EQ(game(false), first);
+    EXPECT_EQ(game(true), first) << "the reloaded level";
 }
 
 // The full sweep (every track, the first car and the slowest of each type) runs in the optimised

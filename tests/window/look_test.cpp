@@ -10,10 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "diagnostics/fps.hpp"
+#include "game/car_driver.hpp"
 #include "game/scenes.hpp"
 #include "platform/ads.hpp"
 #include "platform/engine.hpp"
 #include "platform/ui.hpp"
+#include "support/allocation_counter.hpp"
 #include "window/front_end.hpp"
 
 namespace sd::window {
@@ -134,6 +136,21 @@ TEST_F(LookTest, AShortViewDistanceShowsLessOfTheWorld) {
     const int farLand = count(0, 0, w_, h_, land);
     EXPECT_GT(nearLand, 0);
     EXPECT_GT(farLand, nearLand + w_ * 4) << "300: " << nearLand << ", 1200: " << farLand;
+    // And of the track ahead: its road and kerbs in the distance (above the near road, which both
+    // show alike), faded and cut off at 300 m.
+    const auto track = [](Pixel p) {
+        const bool kerb = p.r > 170 && p.g < 80 && p.b < 80;
+        const bool road =
+            std::abs(p.r - p.g) < 10 && std::abs(p.g - p.b) < 14 && p.r > 60 && p.r < 125;
+        return kerb || road;
+    };
+    look(*near);
+    const int distance = h_ * 7 / 18;
+    const int nearTrack = count(0, 0, w_, distance, track);
+    look(*far);
+    const int farTrack = count(0, 0, w_, distance, track);
+    EXPECT_GT(farTrack, nearTrack + nearTrack / 5 + 20)
+        << "300: " << nearTrack << ", 1200: " << farTrack;
 }
 
 TEST_F(LookTest, TheFrameRateBoxIsGreyWithItsLabelOverIt) {
@@ -269,6 +286,41 @@ TEST_F(LookTest, TheKeyboardMovesTheFocusAndPressesTheFocusedButton) {
     EXPECT_EQ(browser->opened[0], "https://stuntdrive.example/terms");
 }
 
+TEST_F(LookTest, TwoFingersHoldTheSteeringAndTheGasPadsAtOnce) {
+    auto engine = game(kLevelScene, level(1, 2));
+    look(*engine);
+    const auto& pads = front_->screens().pads();
+    const auto touch = [&](Uint32 type, SDL_FingerID id, const glm::vec4& pad) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = (pad.x + pad.z) * 0.5f / static_cast<float>(w_);
+        e.tfinger.y = (pad.y + pad.w) * 0.5f / static_cast<float>(h_);
+        SDL_PushEvent(&e);
+    };
+    const auto frame = [&] {
+        front_->pollEvents(*engine);
+        front_->draw(*engine, 0.0f);
+        front_->beforeTick(*engine);
+        engine->tick(kFrame);
+        front_->afterTick(*engine);
+    };
+    touch(SDL_FINGERDOWN, 1, pads[0]);  // the left steering pad
+    touch(SDL_FINGERDOWN, 2, pads[3]);  // gas
+    frame();
+    CarDriver* driver = engine->findObjectOfType<CarDriver>();
+    ASSERT_TRUE(driver);
+    EXPECT_EQ(driver->steer, -1.0f);
+    EXPECT_EQ(driver->throttle, 1.0f);
+    touch(SDL_FINGERUP, 1, pads[0]);
+    frame();
+    EXPECT_EQ(driver->steer, 0.0f) << "the lifted finger lets go of the steering";
+    EXPECT_EQ(driver->throttle, 1.0f);
+    touch(SDL_FINGERUP, 2, pads[3]);
+    frame();
+    EXPECT_EQ(driver->throttle, 0.0f);
+}
+
 bool click(Engine& engine, std::string_view name) {
     for (GameObject* o : engine.liveObjects()) {
         Button* b = o->getComponent<Button>();
@@ -300,16 +352,37 @@ TEST_F(LookTest, ARewardedAdCoversTheGameAndEscapeClosesIt) {
     engine->physics.queueEntry(*line, *car);
     frames(*engine, 1);
     look(*engine);
-    const Pixel game = mean(0, 0, w_, h_ / 8);
+    const Pixel game = mean(0, 0, w_ / 2, h_ / 8);
     ASSERT_TRUE(click(*engine, "GameController.KeyRewardAd"));
     auto* ads = dynamic_cast<SimulatedAdService*>(&engine->ads());
     ASSERT_TRUE(ads && ads->onScreen());
     look(*engine);
-    const Pixel ad = mean(0, 0, w_, h_ / 8);
+    const Pixel ad = mean(0, 0, w_ / 2, h_ / 8);  // left of the close button
     EXPECT_GT(game.r + game.g + game.b, 300) << "the sky shows before the ad";
     EXPECT_LT(ad.r + ad.g + ad.b, 60) << "the ad's dark ground covers the sky";
     pressKey(*front_, *engine, SDLK_ESCAPE);
     EXPECT_FALSE(ads->onScreen());
+}
+
+TEST_F(LookTest, SteadyFramesDrawnInTheWindowAllocateNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "allocations are counted without the sanitizers";
+#endif
+    for (const int scene : {kLevelScene, kMenuScene}) {
+        auto engine = game(scene, level(1, 2));
+        setFpsShown(*engine, true);
+        const auto frame = [&] {
+            front_->beforeTick(*engine);
+            engine->tick(kFrame);
+            front_->afterTick(*engine);
+            front_->draw(*engine, static_cast<float>(kFrame));
+        };
+        for (int i = 0; i < 60; ++i) frame();  // the buffers and ImGui's own grow to their size
+        const std::uint64_t allocations = sd::testing::allocationsIn([&] {
+            for (int i = 0; i < 60; ++i) frame();
+        });
+        EXPECT_EQ(allocations, 0u) << "scene " << scene;
+    }
 }
 
 }  // namespace

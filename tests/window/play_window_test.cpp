@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "app/cli.hpp"
-#include "window/play.hpp"
 #include "window/gl_window.hpp"
+#include "window/play.hpp"
 
 namespace sd::window {
 namespace {
