@@ -20,9 +20,14 @@ constexpr double kFrame = 1.0 / 60.0;
 void terminalFrames(benchmark::State& state, int scene) {
     sd::MemoryStore store;
     store.setInt(sd::keys::levelActual, 18);  // Stunt Road 3: coins on the track
+    store.setInt(sd::keys::hasntPrivacyButtonAccepted, 1);
     sd::Engine engine(sd::Services{&store});
     sd::registerGameScenes(engine);
-    engine.startGame(scene);
+    // Through the boot scene, as the game starts: its advertising service stays for good.
+    engine.startGame(sd::kBootScene);
+    for (int i = 0; i < 240 && engine.activeSceneIndex() != sd::kMenuScene; ++i)
+        engine.tick(kFrame);
+    engine.loadScene(scene);
     sd::term::TerminalScreen screen;
     sd::term::Grid grid(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     // The allocations of the screen's own work, apart from the engine's tick.

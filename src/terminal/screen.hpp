@@ -228,6 +228,8 @@ class TerminalScreen {
     std::vector<const Button*> visible_;
     std::vector<const Button*> previous_;
     std::vector<Ref<GameObject>> persistentRoots_;
+    const Engine* persistentEngine_ = nullptr;
+    const Scene* persistentScene_ = nullptr;
     std::vector<std::size_t> guiOrder_;
     std::string scratch_;
 

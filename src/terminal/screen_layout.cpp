@@ -477,8 +477,24 @@ void TerminalScreen::layout(Engine& engine, int width, int height) {
     if (changed) menu_ = engine.findObjectOfType<MenuManager>();
     if (changed || engine.time.frameCount % 30 == 0) {
         persistentRoots_.clear();
-        for (GameObject* o : engine.liveObjects()) {
-            if (&o->scene() != scene && !o->parent()) persistentRoots_.emplace_back(o);
+        // The objects kept across scene loads live in a scene of their own, as long as the
+        // engine: once one is known, that scene is read directly, without a list made anew.
+        if (persistentEngine_ != &engine) {
+            persistentEngine_ = &engine;
+            persistentScene_ = nullptr;
+        }
+        if (!persistentScene_) {
+            for (GameObject* o : engine.liveObjects()) {
+                if (&o->scene() != scene) {
+                    persistentScene_ = &o->scene();
+                    break;
+                }
+            }
+        }
+        if (persistentScene_) {
+            for (const auto& o : persistentScene_->objects()) {
+                if (o->alive() && !o->parent()) persistentRoots_.emplace_back(o.get());
+            }
         }
     }
     if (scene) {
