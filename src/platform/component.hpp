@@ -101,9 +101,6 @@ struct Hooks {
     void (*triggerEnter)(Component&, Collider&) = nullptr;
     void (*gui)(Component&) = nullptr;
     void (*destroyed)(Component&) = nullptr;
-    // The class's information, as its components' info() gives it: the engine files every new
-    // component under it without a virtual call.
-    const ClassInfo* info = nullptr;
 };
 
 // Builds the hook table of a class. Component classes befriend it (SD_COMPONENT) so their
@@ -129,7 +126,6 @@ struct HookTable {
                 h.gui = [](Component& c) { static_cast<T&>(c).onGui(); };
             if constexpr (requires(T & t) { t.onDestroy(); })
                 h.destroyed = [](Component& c) { static_cast<T&>(c).onDestroy(); };
-            if constexpr (requires { T::classInfo(); }) h.info = &T::classInfo();
             return h;
         }();
         return hooks;

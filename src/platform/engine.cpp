@@ -248,8 +248,7 @@ std::vector<Component*>& Engine::classList(const ClassInfo& info) {
 
 void Engine::registerComponent(Component& component) {
     component.serial_ = ++nextSerial_;
-    const Hooks* hooks = component.hooks_;
-    auto& list = classList(hooks && hooks->info ? *hooks->info : component.info());
+    auto& list = classList(component.info());
     // Built in scene order, a component almost always comes last.
     if (list.empty() || inSceneOrder(list.back(), &component)) {
         list.push_back(&component);
