@@ -198,6 +198,7 @@ Results runSimulation(const Options& options, const RunControl& control) {
         }
     };
 
+    const bool drawing = control.progress || control.dayProgress;
     std::vector<pid_t> children;
     if (workers > 1) {
         std::fflush(nullptr);  // a worker must not write out what the runner had buffered
@@ -231,7 +232,7 @@ Results runSimulation(const Options& options, const RunControl& control) {
                 int status = 0;
                 // With a progress display the runner wakes to redraw it; otherwise it sleeps in
                 // the wait until a worker ends or Ctrl-C interrupts it.
-                const pid_t got = waitpid(children[w], &status, control.progress ? WNOHANG : 0);
+                const pid_t got = waitpid(children[w], &status, drawing ? WNOHANG : 0);
                 passOnStop();
                 if (got == 0 || (got < 0 && errno == EINTR)) continue;
                 running[w] = false;
@@ -245,7 +246,7 @@ Results runSimulation(const Options& options, const RunControl& control) {
                         "; the player it was simulating is left out";
                 }
             }
-            if (control.progress && left > 0) {
+            if (drawing && left > 0) {
                 report();
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
