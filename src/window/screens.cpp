@@ -393,7 +393,6 @@ void Screens::drawCarousel(GameObject& object, Component& list, Scrollbar* bar, 
             ? std::clamp(static_cast<int>(std::lround(value * static_cast<float>(n - 1))), 0, n - 1)
             : 0;
     ImGui::PushID(&object);
-    const ImVec2 arrow(unit_ * 2.2f, unit_ * 2.0f);
     const auto turn = [&](int dir) {
         const int target = page + dir;
         if (!bar || n < 2 || target < 0 || target >= n) return;
@@ -412,7 +411,6 @@ void Screens::drawCarousel(GameObject& object, Component& list, Scrollbar* bar, 
     ImGui::BeginDisabled(!bar || page == n - 1);
     if (ImGui::ArrowButton("next", ImGuiDir_Right)) turn(1);
     ImGui::EndDisabled();
-    (void)arrow;
     if (bar && n > 1) {
         // Where the list stands between its pages, as it glides.
         ImGui::SameLine();
@@ -582,7 +580,7 @@ void Screens::setFingers(const glm::vec2* points, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) fingers_.push_back(points[i]);
 }
 
-void Screens::collectLevelScreens(Engine& engine) {
+void Screens::collectLevelScreens() {
     hud_.clear();
     centre_.clear();
     controls_.clear();
@@ -611,7 +609,6 @@ void Screens::collectLevelScreens(Engine& engine) {
             place(*root);
         }
     }
-    (void)engine;
 }
 
 std::optional<glm::vec4> Screens::buttonRect(const Button& button) const {
@@ -652,12 +649,10 @@ void Screens::build(Engine& engine, const SceneView& view, int width, int height
         if (r.get()) roots_.push_back(r);
     }
     const bool adShown = adOnScreen();
-    ImGui::GetIO().ConfigFlags &= ~ImGuiConfigFlags_NoMouse;
-    if (adShown) ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NoMouse;
     touch_ = TouchControls{};
 
     if (view.level()) {
-        collectLevelScreens(engine);
+        collectLevelScreens();
         if (!hud_.empty()) {
             // At the top in the middle: the top left corner is the frame-rate overlay's.
             ImGui::SetNextWindowPos(ImVec2(W * 0.5f, unit_ * 0.6f), ImGuiCond_Always,
@@ -764,7 +759,7 @@ void Screens::build(Engine& engine, const SceneView& view, int width, int height
     }
 
     if (adShown) {
-        drawAd(engine, width, height);
+        drawAd(width, height);
     } else {
         drawGuiPass(engine, width, height);
     }
@@ -853,10 +848,9 @@ void Screens::drawGuiPass(Engine& engine, int width, int height) {
     }
 }
 
-void Screens::drawAd(Engine& engine, int width, int height) {
-    (void)engine;
+void Screens::drawAd(int width, int height) {
+    // Over everything, the whole window: what is under it takes no presses.
     const float W = static_cast<float>(width), H = static_cast<float>(height);
-    ImGui::GetIO().ConfigFlags &= ~ImGuiConfigFlags_NoMouse;
     ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
     ImGui::SetNextWindowSize(ImVec2(W, H));
     ImGui::SetNextWindowBgAlpha(1.0f);

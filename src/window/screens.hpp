@@ -102,12 +102,12 @@ class Screens {
     void watchAd(const Engine& engine);
     void drawGuiPass(Engine& engine, int width, int height);
     void drawFigures(const SceneView& view, float W, float H, float left);
-    void drawAd(Engine& engine, int width, int height);
+    void drawAd(int width, int height);
     void drawRuns(std::size_t count, bool wrap);
     void flow(float width);
     void placed();
     void breakLine() { lineOpen_ = false; }
-    void collectLevelScreens(Engine& engine);
+    void collectLevelScreens();
     void findPopups(Engine& engine);
     [[nodiscard]] bool isPopup(const GameObject& object) const;
 
