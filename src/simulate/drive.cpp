@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "game/autopilot.hpp"
@@ -185,12 +186,14 @@ std::string rightAligned(const std::string& text, std::size_t width) {
 
 DriveOutcome driveAttempt(Engine& game, double mistakeChance, const std::function<void()>& frame,
                           const std::function<double()>& draw) {
-    CarDriver* driver = game.findObjectOfType<CarDriver>();
+    // Held so that a car gone with its scene is told, not reached through.
+    const Ref<CarDriver> car(game.findObjectOfType<CarDriver>());
     const TrackModel* model = game.findObjectOfType<TrackModel>();
-    if (!driver || !model || !model->shape || model->shape->line.empty()) {
+    if (!car || !model || !model->shape || model->shape->line.empty()) {
         throw SimulationError("a driven attempt found no car or no track in the level on screen");
     }
-    const std::vector<track::LinePoint>& line = model->shape->line;
+    const std::shared_ptr<const track::Shape> shape = model->shape;
+    const std::vector<track::LinePoint>& line = shape->line;
     PreferenceStore& prefs = game.prefs();
     DriveOutcome out;
     out.record.track = static_cast<std::uint8_t>(trackOnScreen(prefs));
@@ -198,18 +201,20 @@ DriveOutcome driveAttempt(Engine& game, double mistakeChance, const std::functio
     for (std::size_t m = 0; m < missions.size(); ++m)
         missions[m] = prefs.getInt(keys::MissionStatus[m]);
 
-    const Mistake mistake = planMistake(mistakeChance, model->shape->length, draw);
+    const Mistake mistake = planMistake(mistakeChance, shape->length, draw);
     // Follows the car along the line as the car's own autopilot does: where it is for the
     // mistake's place, and the steering of a missed braking.
     Autopilot follower;
     int mistakeLeft = 0;
-    driver->autopilot = true;
+    car->autopilot = true;
     std::int32_t money = prefs.getInt(keys::MoneyAmount);
     int frames = 0;
     while (frames < kMaxDriveFrames) {
-        const Autopilot::Car car = carOf(*driver);
-        const DriveControls planned = follower.drive(line, car);
-        if (mistake.kind != Mistake::Kind::None && !out.record.mistake && car.onGround &&
+        CarDriver* driver = car.get();
+        if (!driver) throw SimulationError("the car left the level during a driven attempt");
+        const Autopilot::Car state = carOf(*driver);
+        const DriveControls planned = follower.drive(line, state);
+        if (mistake.kind != Mistake::Kind::None && !out.record.mistake && state.onGround &&
             line[follower.cursor()].distance >= mistake.at &&
             (mistake.kind == Mistake::Kind::Swerve || planned.brake > 0.0f)) {
             out.record.mistake = true;
@@ -224,7 +229,7 @@ DriveOutcome driveAttempt(Engine& game, double mistakeChance, const std::functio
         }
         frame();
         ++frames;
-        if (mistakeLeft > 0 && --mistakeLeft == 0) driver->autopilot = true;
+        if (mistakeLeft > 0 && --mistakeLeft == 0 && car) car->autopilot = true;
         // A payment before the finish is a coin's or the coin run's; the finish pays the prize.
         if (const std::int32_t now = prefs.getInt(keys::MoneyAmount); now != money) {
             if (!finishShown(game)) out.coinMoney += now - money;
@@ -235,9 +240,11 @@ DriveOutcome driveAttempt(Engine& game, double mistakeChance, const std::functio
     out.record.frames = frames;
     if (game.time.timeScale != 0.0f) {
         // Not ended in the time allowed: the player stops driving and gives up.
-        driver->autopilot = false;
-        driver->throttle = driver->steer = driver->brake = 0.0f;
-        driver->handbrake = false;
+        if (CarDriver* driver = car.get()) {
+            driver->autopilot = false;
+            driver->throttle = driver->steer = driver->brake = 0.0f;
+            driver->handbrake = false;
+        }
         out.record.end = DriveEnd::GaveUp;
     } else {
         out.record.end = endOf(game);
