@@ -199,4 +199,10 @@ std::string quoted(std::string_view text) {
     return out;
 }
 
+bool nameContains(const GameObject& o, std::string_view part) {
+    bool found = false;
+    o.forEachName([&](std::string_view n) { found = found || n.find(part) != std::string::npos; });
+    return found;
+}
+
 }  // namespace sd

@@ -29,6 +29,9 @@ namespace sd {
 // ", "-joined, each in quotes: `"a", "b"`.
 [[nodiscard]] std::string listQuoted(const std::vector<std::string>& words);
 
+// Whether one of the object's names (its own or a binding's) holds `part`.
+[[nodiscard]] bool nameContains(const GameObject& object, std::string_view part);
+
 // One object as a report shows it: its name, then its other names in brackets.
 [[nodiscard]] std::string describe(const GameObject& object);
 

@@ -7,6 +7,7 @@
 #include "platform/ads.hpp"
 #include "platform/number_format.hpp"
 #include "platform/object_names.hpp"
+#include "platform/play_services.hpp"
 #include "platform/ui.hpp"
 #include "terminal/game.hpp"
 #include "terminal/outside.hpp"
@@ -62,26 +63,16 @@ bool press(Engine& engine, const std::string& name, std::ostream& out) {
 
 int playTerminal(AppProfile& profile, std::uint64_t seed, const std::string& culture, bool adsFill,
                  std::ostream& err) {
-    Random random(seed);
     TerminalBrowser browser;
-    SystemClock clock;
-    Culture deviceCulture = culture.empty() ? Culture::fromEnvironment() : Culture(culture);
-    SimulatedAdService ads({.fillInterstitial = adsFill, .fillRewarded = adsFill});
-    Services services;
-    services.store = &profile.store();
-    services.random = &random;
-    services.browser = &browser;
-    services.clock = &clock;
-    services.culture = &deviceCulture;
-    services.ads = &ads;
-    Engine engine(services);
+    PlayServices play(profile.store(), browser, seed, culture, adsFill);
+    Engine engine(play.services());
     registerGameScenes(engine);
     // Nothing may be written over the game's screen: a save failure goes to the game's log (the
     // screen shows the store's lastSaveFailure() itself) and is reported once the terminal is
     // restored.
     profile.setErrorSink([&engine](std::string_view message) { engine.log().error(message); });
     TerminalOptions options;
-    options.ads = &ads;
+    options.ads = &play.ads();
     options.err = &err;
     options.browser = &browser;
     const int code = runTerminalGame(engine, options);

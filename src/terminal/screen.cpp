@@ -17,6 +17,7 @@
 #include "platform/ads.hpp"
 #include "platform/engine.hpp"
 #include "platform/gui.hpp"
+#include "platform/object_names.hpp"
 #include "platform/physics.hpp"
 #include "platform/ui.hpp"
 #include "terminal/markup.hpp"
@@ -32,12 +33,6 @@ constexpr std::uint64_t kPressFrames = 2;
 constexpr std::size_t kRecentLines = 16;
 // A coin run lost with more than this many seconds on its countdown was not lost to the clock.
 constexpr float kTimeLeft = 1.0f;
-
-bool nameContains(const GameObject& o, std::string_view part) {
-    bool found = false;
-    o.forEachName([&](std::string_view n) { found = found || n.find(part) != std::string::npos; });
-    return found;
-}
 
 }  // namespace
 

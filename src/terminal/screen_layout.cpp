@@ -14,12 +14,14 @@
 #include "game/scenes.hpp"
 #include "level/car_tag.hpp"
 #include "level/game_controller.hpp"
+#include "menu/carousel.hpp"
 #include "menu/menu_manager.hpp"
 #include "menu/swipe_menu.hpp"
 #include "menu/swipe_menu1.hpp"
 #include "platform/ads.hpp"
 #include "platform/engine.hpp"
 #include "platform/gui.hpp"
+#include "platform/object_names.hpp"
 #include "platform/physics.hpp"
 #include "platform/preference_store.hpp"
 #include "platform/ui.hpp"
@@ -41,29 +43,9 @@ bool contains(const std::vector<const Button*>& sorted, const Button* b) {
     return std::binary_search(sorted.begin(), sorted.end(), b);
 }
 
-bool nameContains(const GameObject& o, std::string_view part) {
-    bool found = false;
-    o.forEachName([&](std::string_view n) { found = found || n.find(part) != std::string::npos; });
-    return found;
-}
-
 void appendText(std::vector<Cell>& cells, std::string_view text, Style style) {
     std::size_t pos = 0;
     while (pos < text.size()) cells.push_back({nextCodePoint(text, pos), style});
-}
-
-// The snapping list on an object, with its scrollbar, if it is one.
-Component* carouselOf(GameObject& o, Scrollbar*& bar) {
-    bar = nullptr;
-    if (auto* c = o.getComponent<swipeMenu>()) {
-        if (GameObject* b = c->scrollbar.get()) bar = b->getComponent<Scrollbar>();
-        return c;
-    }
-    if (auto* c = o.getComponent<swipeMenu1>()) {
-        if (GameObject* b = c->scrollbar.get()) bar = b->getComponent<Scrollbar>();
-        return c;
-    }
-    return nullptr;
 }
 
 // Whether the scene has taken away the buy button beside `label`: the item it sold is owned.

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/game_object.hpp"
+#include "platform/object_names.hpp"
 #include "platform/ui.hpp"
 #include "terminal/markup.hpp"
 #include "terminal/screen.hpp"
@@ -16,12 +17,6 @@ namespace {
 void appendText(std::vector<Cell>& cells, std::string_view text, Style style) {
     std::size_t pos = 0;
     while (pos < text.size()) cells.push_back({nextCodePoint(text, pos), style});
-}
-
-bool nameContains(const GameObject& o, std::string_view part) {
-    bool found = false;
-    o.forEachName([&](std::string_view n) { found = found || n.find(part) != std::string::npos; });
-    return found;
 }
 
 bool isContainer(const GameObject& o) {

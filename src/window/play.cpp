@@ -10,6 +10,7 @@
 #include "game/scenes.hpp"
 #include "platform/ads.hpp"
 #include "platform/number_format.hpp"
+#include "platform/play_services.hpp"
 #include "session/session_runner.hpp"
 #include "window/front_end.hpp"
 
@@ -39,19 +40,9 @@ bool windowAvailable() {
 
 int playWindow(AppProfile& profile, std::uint64_t seed, const std::string& culture, bool adsFill,
                const WindowPlayArgs& args, std::ostream& err) {
-    Random random(seed);
     SystemBrowser browser;
-    SystemClock clock;
-    Culture deviceCulture = culture.empty() ? Culture::fromEnvironment() : Culture(culture);
-    SimulatedAdService ads({.fillInterstitial = adsFill, .fillRewarded = adsFill});
-    Services services;
-    services.store = &profile.store();
-    services.random = &random;
-    services.browser = &browser;
-    services.clock = &clock;
-    services.culture = &deviceCulture;
-    services.ads = &ads;
-    Engine engine(services);
+    PlayServices play(profile.store(), browser, seed, culture, adsFill);
+    Engine engine(play.services());
     // The game's error lines, as they happen: a window has no status line of its own for them.
     engine.log().setSink([&err](const LogEntry& e) {
         if (e.level == LogLevel::Error)
@@ -62,7 +53,7 @@ int playWindow(AppProfile& profile, std::uint64_t seed, const std::string& cultu
     options.window.width = args.width;
     options.window.height = args.height;
     options.window.fullscreen = args.fullscreen;
-    options.frontEnd.ads = &ads;
+    options.frontEnd.ads = &play.ads();
     options.frontEnd.err = &err;
     return window::runWindowGame(engine, options);
 }

@@ -12,11 +12,13 @@
 #include "game/content.hpp"
 #include "game/menu_content.hpp"
 #include "level/game_controller.hpp"
+#include "menu/carousel.hpp"
 #include "menu/swipe_menu.hpp"
 #include "menu/swipe_menu1.hpp"
 #include "platform/ads.hpp"
 #include "platform/engine.hpp"
 #include "platform/gui.hpp"
+#include "platform/object_names.hpp"
 #include "platform/ui.hpp"
 #include "window/scene_view.hpp"
 
@@ -40,25 +42,6 @@ ImVec4 readable(const glm::vec4& c) {
     const float luma = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
     if (luma < 0.25f) return ImVec4(0.85f, 0.85f, 0.88f, c.a);
     return ImVec4(c.r, c.g, c.b, c.a);
-}
-
-bool nameContains(const GameObject& o, std::string_view part) {
-    bool found = false;
-    o.forEachName([&](std::string_view n) { found = found || n.find(part) != std::string::npos; });
-    return found;
-}
-
-Component* carouselOf(GameObject& o, Scrollbar*& bar) {
-    bar = nullptr;
-    if (auto* c = o.getComponent<swipeMenu>()) {
-        if (GameObject* b = c->scrollbar.get()) bar = b->getComponent<Scrollbar>();
-        return c;
-    }
-    if (auto* c = o.getComponent<swipeMenu1>()) {
-        if (GameObject* b = c->scrollbar.get()) bar = b->getComponent<Scrollbar>();
-        return c;
-    }
-    return nullptr;
 }
 
 bool visible(const GameObject& o) {
