@@ -6,6 +6,7 @@
 
 #include "platform/engine.hpp"
 #include "platform/game_object.hpp"
+#include "platform/sanitizer.hpp"
 
 namespace sd {
 
@@ -43,7 +44,7 @@ struct FreeComponent {
 };
 thread_local std::array<FreeComponent*, kKeptSizes> freeComponents{};
 thread_local std::array<std::uint32_t, kKeptSizes> freeComponentCounts{};
-#if defined(__SANITIZE_ADDRESS__)
+#if SD_ADDRESS_SANITIZER
 constexpr bool kKeepComponents = false;
 #else
 constexpr bool kKeepComponents = true;
@@ -79,10 +80,10 @@ void Component::operator delete(void* block, std::size_t size) noexcept {
             ++freeComponentCounts[at];
             return;
         }
-        ::operator delete(block, (at + 1) * kSizeStep);
+        ::operator delete(block);
         return;
     }
-    ::operator delete(block, size);
+    ::operator delete(block);
 }
 
 Engine& Component::engine() const {

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "platform/engine.hpp"
+#include "platform/sanitizer.hpp"
 #include "platform/scene.hpp"
 #include "platform/text_hash.hpp"
 
@@ -25,7 +26,7 @@ thread_local FreeObject* freeObjects = nullptr;
 thread_local std::size_t freeObjectCount = 0;
 // A few scenes' worth; beyond it freed objects go back to the heap.
 constexpr std::size_t kKeptObjects = 4096;
-#if defined(__SANITIZE_ADDRESS__)
+#if SD_ADDRESS_SANITIZER
 constexpr bool kKeepObjects = false;
 #else
 constexpr bool kKeepObjects = true;
@@ -51,7 +52,7 @@ void GameObject::operator delete(void* block, std::size_t size) noexcept {
         ++freeObjectCount;
         return;
     }
-    ::operator delete(block, size);
+    ::operator delete(block);
 }
 
 Engine& GameObject::engine() const {

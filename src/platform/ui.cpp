@@ -44,8 +44,13 @@ void Button::addClick(Component& target, std::string_view operation, OpArg arg) 
         return;
     }
     if (clicks_.empty()) clicks_.reserve(5);  // a menu's level entry binds five actions
-    clicks_.emplace_back(Ref<Component>(target), op, std::move(arg), &targetClass,
-                         gameObject().givenNameCount());
+    // Filled in place, field by field: clang 14 builds no aggregate from parentheses.
+    ClickAction& action = clicks_.emplace_back();
+    action.target = Ref<Component>(target);
+    action.operation = op;
+    action.arg = std::move(arg);
+    action.targetClass = &targetClass;
+    action.namePlace = gameObject().givenNameCount();
     deriveNamesFromNowOn();
 }
 
