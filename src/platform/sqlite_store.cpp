@@ -164,6 +164,10 @@ Fd lockIdentity(const std::string& path, std::string& error, bool reading) {
     lock.l_len = 1;
     while (::fcntl(fd.get(), F_OFD_SETLK, &lock) != 0) {
         if (errno == EINTR) continue;
+        if (errno == EINVAL || errno == ENOLCK || errno == EOPNOTSUPP) {
+            // A file system that cannot lock by file: the lock on the path still guards it.
+            return fd;
+        }
         if (errno == EAGAIN || errno == EACCES) {
             error = "the profile " + path +
                     " is in use by another running game (under this name or another name of the "
