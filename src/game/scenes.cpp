@@ -4,7 +4,8 @@ namespace sd {
 
 void registerGameScenes(Engine& engine) {
     engine.registerScene(kBootScene, buildBootScene);
-    engine.registerScene(kMenuScene, buildMenuScene);
+    // The menu is loaded again and again and built alike every time: copied from a prototype.
+    engine.registerPrototypedScene(kMenuScene, buildMenuScene);
     engine.registerScene(kLevelScene, buildLevelScene);
 }
 

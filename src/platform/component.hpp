@@ -3,6 +3,7 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -132,16 +133,28 @@ struct HookTable {
     }
 };
 
+// A copy of `from` made in place at `at`, for a class that can be copied.
+template <class T>
+void copyComponentTo(void* at, const T& from) {
+    if constexpr (std::is_copy_constructible_v<T>) ::new (at) T(from);
+}
+
 // Declares a component class: its class information (name and operations, defined in its source
 // file) and the engine's access to its private reactions. Leaves the class body private.
-#define SD_COMPONENT(Class)                        \
-  public:                                          \
-    static const ::sd::ClassInfo& classInfo();     \
-    const ::sd::ClassInfo& info() const override { \
-        return classInfo();                        \
-    }                                              \
-                                                   \
-  private:                                         \
+#define SD_COMPONENT(Class)                                             \
+  public:                                                               \
+    static const ::sd::ClassInfo& classInfo();                          \
+    const ::sd::ClassInfo& info() const override {                      \
+        return classInfo();                                             \
+    }                                                                   \
+    std::size_t instanceSize() const override {                         \
+        return std::is_copy_constructible_v<Class> ? sizeof(Class) : 0; \
+    }                                                                   \
+    void copyTo(void* at) const override {                              \
+        ::sd::copyComponentTo(at, *this);                               \
+    }                                                                   \
+                                                                        \
+  private:                                                              \
     friend struct ::sd::HookTable;
 
 // Removes `part` from the front of `rest`, when `rest` begins with it.
@@ -170,6 +183,12 @@ class Component : public Object {
     static void operator delete(void* block, std::size_t size) noexcept;
 
     [[nodiscard]] virtual const ClassInfo& info() const = 0;
+    // For scenes copied from a prototype: the size of the component's own class, 0 when it
+    // cannot be copied (it owns something of its own, such as a physics body), and a copy made in
+    // place at `at` (memory of that size from operator new), its references turned to the copied
+    // scene's objects.
+    [[nodiscard]] virtual std::size_t instanceSize() const { return 0; }
+    virtual void copyTo(void*) const {}
 
     // Names the object carries because of this component (a button's click actions), written out
     // only when someone asks: a scene has hundreds of them and a player reads a few. Each has a
@@ -186,6 +205,11 @@ class Component : public Object {
     void invoke(std::string_view name, double seconds);
 
   protected:
+    Component() = default;
+    // The class's own fields are copied by the class; what the engine keeps of a component (its
+    // object, hooks, wake-up and order) starts afresh, as for one just made.
+    Component(const Component& other) : Object(other) {}
+
     // Tells the object that this component now derives names (see deriveNames).
     void deriveNamesFromNowOn();
 

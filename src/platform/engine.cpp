@@ -93,7 +93,11 @@ void Engine::call(Component& target, const Operation& operation, const OpArg& ar
 }
 
 void Engine::registerScene(int buildIndex, SceneBuilder builder) {
-    builders_[buildIndex] = std::move(builder);
+    builders_[buildIndex] = {std::move(builder), nullptr};
+}
+
+void Engine::registerPrototypedScene(int buildIndex, void (*builder)(Scene&)) {
+    builders_[buildIndex] = {builder, builder};
 }
 
 void Engine::startGame(int buildIndex) {
@@ -136,7 +140,11 @@ void Engine::applyLoad(int buildIndex) {
     std::size_t& size = sceneSizes[buildIndex];
     active_->objects_.reserve(size);
     building_ = true;
-    it->second(*active_);
+    if (it->second.prototype) {
+        copyPrototype(it->second.prototype, *active_);
+    } else {
+        it->second.build(*active_);
+    }
     building_ = false;
     size = active_->objects_.size();
     awakenBuilt();

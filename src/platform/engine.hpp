@@ -48,6 +48,15 @@ class Engine {
 
     // Scene build indices and what each builds.
     void registerScene(int buildIndex, SceneBuilder builder);
+    // A scene loaded as a copy of a prototype that `builder` builds once per thread: a load copies
+    // the prototype's objects and components instead of running the builder again. The builder
+    // must build the same objects at every load and only build them: no engine settings, no
+    // reads of the profile, clock, random source or culture, no wake-up work. A prototype holding
+    // a component that cannot be copied is not used: such a scene is built at every load.
+    void registerPrototypedScene(int buildIndex, void (*builder)(Scene&));
+    // An engine of its own holding `builder`'s scene as built, never woken: what such scenes are
+    // copied from.
+    static std::unique_ptr<Engine> prototypeEngine(void (*builder)(Scene&));
     [[nodiscard]] bool hasScene(int buildIndex) const { return builders_.count(buildIndex) != 0; }
     // Loads scene `buildIndex` now and runs its start hooks, before any frame: the game starts.
     void startGame(int buildIndex);
@@ -123,6 +132,8 @@ class Engine {
     };
 
     void applyLoad(int buildIndex);
+    // Fills `to` with a copy of the prototype that `builder` builds (scene_prototype.cpp).
+    void copyPrototype(void (*builder)(Scene&), Scene& to);
     void unload(Scene& scene);
     void release(Scene& scene);
     void awakenBuilt();
@@ -165,7 +176,11 @@ class Engine {
     std::unique_ptr<SimulatedConsentService> ownConsent_;
     Log log_;
 
-    std::map<int, SceneBuilder> builders_;
+    struct Registered {
+        SceneBuilder build;
+        void (*prototype)(Scene&) = nullptr;  // set for a scene copied from a prototype
+    };
+    std::map<int, Registered> builders_;
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
     int pendingLoad_ = -1;

@@ -33,11 +33,25 @@ class NullReference : public std::runtime_error {
     NullReference() : std::runtime_error("Object reference not set to an instance of an object") {}
 };
 
+// While a scene is copied from its prototype, references copied with its objects are turned to the
+// copies: `redirect` gets the prototype's target (its token and address) and returns the copy's,
+// or leaves them as they are for a target outside the prototype. Set on one thread for the length
+// of one copy, so a reference copied anywhere else pays one test of a thread-local.
+class RefRedirect {
+  public:
+    virtual void redirect(LifeToken*& life, const void*& ptr) = 0;
+    // The token of the next object the copy constructs (see Object's copy constructor).
+    virtual LifeToken* nextToken() = 0;
+
+  protected:
+    ~RefRedirect() = default;
+};
+inline thread_local RefRedirect* activeRedirect = nullptr;
+
 // Base of everything a reference can point at: game objects and components.
 class Object {
   public:
     Object() : life_(LifeToken::make()) {}
-    Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object() {
         life_->alive = false;
@@ -48,6 +62,10 @@ class Object {
     [[nodiscard]] LifeToken* life() const { return life_; }
 
   protected:
+    // A copy is an object of its own: it gets a token of its own (the one a scene copy made for it
+    // ahead, so that references to it could be copied before it was).
+    Object(const Object&)
+        : life_(activeRedirect ? activeRedirect->nextToken() : LifeToken::make()) {}
     void markDead() { life_->alive = false; }
 
   private:
@@ -66,7 +84,16 @@ class Ref {
     Ref(T& object) { hold(object.life(), &object); }
     template <class U>
     requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
-    Ref(const Ref& other) { hold(other.life_, other.ptr_); }
+    Ref(const Ref& other) {
+        if (RefRedirect* redirect = activeRedirect) [[unlikely]] {
+            LifeToken* life = other.life_;
+            const void* ptr = other.ptr_;
+            redirect->redirect(life, ptr);
+            hold(life, static_cast<T*>(const_cast<void*>(ptr)));
+            return;
+        }
+        hold(other.life_, other.ptr_);
+    }
     Ref(Ref&& other) noexcept
         : life_(std::exchange(other.life_, nullptr)), ptr_(std::exchange(other.ptr_, nullptr)) {}
     Ref& operator=(Ref other) noexcept {

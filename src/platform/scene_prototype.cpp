@@ -1,0 +1,208 @@
+// Scenes copied from a prototype. A menu is some 540 objects built through the builders' name
+// formatting, bindings and operation lookups; copying them from a scene built once per thread
+// costs a fraction of that. The copy keeps everything a load can observe: the objects in the same
+// scene order with the same names, tags, activity, transforms and hierarchy, and each component a
+// copy of the prototype's, its references turned to the copy's objects.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/engine.hpp"
+
+namespace sd {
+
+namespace {
+
+// A scene built once, never woken, with what a copy needs worked out ahead.
+struct Prototype {
+    void (*builder)(Scene&) = nullptr;
+    std::unique_ptr<Engine> engine;  // its own: the prototype's objects belong to no game
+    bool copyable = true;
+    // Every object and component of the prototype, objects first: its token and the address of
+    // its Object base. A reference copied with the scene is found here by its token.
+    std::unordered_map<const LifeToken*, std::uint32_t> slotOf;
+    std::vector<const char*> base;
+    // Per component (in scene order): its size, where its Object base and Component base sit in
+    // it, its hooks.
+    struct Part {
+        const Component* from;
+        std::size_t size;
+        std::ptrdiff_t objectAt;
+        std::ptrdiff_t componentAt;
+    };
+    std::vector<Part> parts;
+    std::vector<std::int32_t> parentOf;  // per object: its parent's index, or -1
+
+    [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& objects() const {
+        return engine->activeScene()->objects();
+    }
+};
+
+// Where a copy puts each slot's object: its token and its Object base.
+class Redirect final : public RefRedirect {
+  public:
+    Redirect(const Prototype& prototype, std::vector<LifeToken*>& tokens, std::vector<char*>& bases)
+        : prototype_(prototype), tokens_(tokens), bases_(bases) {}
+
+    void redirect(LifeToken*& life, const void*& ptr) override {
+        if (!life) return;
+        const auto it = prototype_.slotOf.find(life);
+        if (it == prototype_.slotOf.end()) {
+            if (life->alive) ++foreign;
+            return;
+        }
+        const std::uint32_t slot = it->second;
+        ptr = bases_[slot] + (static_cast<const char*>(ptr) - prototype_.base[slot]);
+        life = tokens_[slot];
+    }
+    LifeToken* nextToken() override { return std::exchange(next, nullptr); }
+
+    LifeToken* next = nullptr;
+    std::size_t foreign = 0;  // live references to objects outside the prototype
+
+  private:
+    const Prototype& prototype_;
+    std::vector<LifeToken*>& tokens_;
+    std::vector<char*>& bases_;
+};
+
+const char* objectBase(const Object& object) {
+    return reinterpret_cast<const char*>(&object);
+}
+
+std::unique_ptr<Prototype> buildPrototype(void (*builder)(Scene&)) {
+    auto p = std::make_unique<Prototype>();
+    p->builder = builder;
+    p->engine = Engine::prototypeEngine(builder);
+    const auto& objects = p->objects();
+    std::unordered_map<const GameObject*, std::int32_t> indexOf;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const GameObject& o = *objects[i];
+        indexOf.emplace(&o, static_cast<std::int32_t>(i));
+        p->slotOf.emplace(o.life(), static_cast<std::uint32_t>(p->base.size()));
+        p->base.push_back(objectBase(o));
+    }
+    for (const auto& object : objects) {
+        const GameObject* parent = object->parent();
+        p->parentOf.push_back(parent ? indexOf.at(parent) : -1);
+        for (const auto& c : object->components()) {
+            const std::size_t size = c->instanceSize();
+            if (size == 0) p->copyable = false;
+            const char* start = static_cast<const char*>(dynamic_cast<const void*>(c.get()));
+            p->parts.push_back({c.get(), size, objectBase(*c) - start,
+                                reinterpret_cast<const char*>(c.get()) - start});
+            p->slotOf.emplace(c->life(), static_cast<std::uint32_t>(p->base.size()));
+            p->base.push_back(objectBase(*c));
+        }
+    }
+    return p;
+}
+
+const Prototype& prototypeOf(void (*builder)(Scene&)) {
+    // Per thread: objects, their tokens and the bindings' shared name parts are the thread's own.
+    thread_local std::vector<std::unique_ptr<Prototype>> prototypes;
+    for (const auto& p : prototypes) {
+        if (p->builder == builder) return *p;
+    }
+    prototypes.push_back(buildPrototype(builder));
+    return *prototypes.back();
+}
+
+}  // namespace
+
+std::unique_ptr<Engine> Engine::prototypeEngine(void (*builder)(Scene&)) {
+    auto e = std::make_unique<Engine>();
+    e->active_ = std::make_unique<Scene>(*e, 0);
+    e->building_ = true;
+    builder(*e->active_);
+    e->building_ = false;
+    return e;
+}
+
+void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
+    const Prototype& p = prototypeOf(builder);
+    if (!p.copyable) {
+        builder(to);
+        return;
+    }
+    const auto& from = p.objects();
+    const std::size_t count = from.size();
+    std::vector<LifeToken*> tokens;
+    std::vector<char*> bases;
+    tokens.reserve(p.base.size());
+    bases.reserve(p.base.size());
+
+    // The objects first, so that every reference has somewhere to go.
+    const std::size_t first = to.objects_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const GameObject& src = *from[i];
+        to.objects_.push_back(std::make_unique<GameObject>(to, std::string(src.name_)));
+        GameObject& o = *to.objects_.back();
+        o.serial_ = ++nextSerial_;
+        o.tag_ = src.tag_;
+        for (const GameObject::GivenName& given : src.names_) o.names_.appendSlot() = given;
+        o.activeSelf_ = src.activeSelf_;
+        o.activeInHierarchy_ = src.activeInHierarchy_;
+        o.derivedNames_ = src.derivedNames_;
+        o.transform_.localPosition = src.transform_.localPosition;
+        o.transform_.localRotation = src.transform_.localRotation;
+        o.transform_.localScale = src.transform_.localScale;
+        tokens.push_back(o.life());
+        bases.push_back(const_cast<char*>(objectBase(o)));
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int32_t parent = p.parentOf[i];
+        if (parent < 0) continue;
+        Transform& child = to.objects_[first + i]->transform_;
+        Transform& up = to.objects_[first + static_cast<std::size_t>(parent)]->transform_;
+        child.parent_ = &up;
+        if (up.children_.empty()) {
+            up.children_.reserve(from[static_cast<std::size_t>(parent)]->transform_.childCount());
+        }
+        up.children_.push_back(&child);
+    }
+
+    // Room and a token for every component before any is copied: a component refers to others
+    // made after it (a menu's controller to its buttons).
+    std::vector<char*> memory;
+    memory.reserve(p.parts.size());
+    for (const Prototype::Part& part : p.parts) {
+        char* at = static_cast<char*>(Component::operator new(part.size));
+        memory.push_back(at);
+        tokens.push_back(LifeToken::make());
+        bases.push_back(at + part.objectAt);
+    }
+
+    Redirect redirect(p, tokens, bases);
+    // Only this copy's references are turned, even if a copy throws.
+    struct Turning {
+        explicit Turning(Redirect& r) { activeRedirect = &r; }
+        ~Turning() { activeRedirect = nullptr; }
+        Turning(const Turning&) = delete;
+        Turning& operator=(const Turning&) = delete;
+    } turning(redirect);
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const GameObject& src = *from[i];
+        GameObject& o = *to.objects_[first + i];
+        for (const auto& c : src.components_) {
+            const Prototype::Part& part = p.parts[k];
+            redirect.next = tokens[count + k];
+            part.from->copyTo(memory[k]);
+            auto* made = reinterpret_cast<Component*>(memory[k] + part.componentAt);
+            ++k;
+            o.attach(std::unique_ptr<Component>(made), c->hooks_);
+        }
+        if (src.pendingContent_) o.pendingContent_ = src.pendingContent_;
+    }
+    if (redirect.foreign != 0) {
+        log_.error("The copy of scene " + std::to_string(to.buildIndex()) + " holds " +
+                   std::to_string(redirect.foreign) +
+                   " references to objects outside its prototype; they point at the prototype");
+    }
+}
+
+}  // namespace sd

@@ -1,0 +1,144 @@
+// Scenes copied from a prototype: every load gets objects and components of its own, in the
+// order and state the builder leaves them, with references turned to the load's own objects.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.hpp"
+#include "platform/ui.hpp"
+#include "platform/vehicle.hpp"
+
+namespace sd {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// Refers to objects and components built before and after it, singly and in a list.
+class Holder final : public Component {
+    SD_COMPONENT(Holder)
+  public:
+    Ref<Text> later;                   // built after the holder
+    Ref<GameObject> earlier;           // built before it
+    std::vector<Ref<GameObject>> all;  // every object of the scene
+    Ref<Component> self;
+    int value = 0;
+    int awakes = 0;
+
+  private:
+    void awake() { ++awakes; }
+};
+
+const ClassInfo& Holder::classInfo() {
+    static const ClassInfo info{"Holder"};
+    return info;
+}
+
+int builds = 0;
+
+void buildFixture(Scene& scene) {
+    ++builds;
+    GameObject& first = scene.create("First");
+    GameObject& holderObject = scene.create("Holder", &first);
+    Holder& holder = holderObject.addComponent<Holder>();
+    holder.earlier = first;
+    holder.self = Ref<Component>(&holder);
+    holder.value = 7;
+    GameObject& hidden = scene.create("Hidden", &first);
+    hidden.setActive(false);
+    hidden.setTag("Secret");
+    hidden.bind("Holder", "later");
+    hidden.transform().localPosition = {1.0f, 2.0f, 3.0f};
+    Text& text = scene.create("Label", &hidden).addComponent<Text>();
+    text.text = "copied";
+    holder.later = text;
+    scene.create("Button").addComponent<Button>();
+    for (const auto& o : scene.objects()) holder.all.emplace_back(*o);
+    // Built when shown, with a reference into the scene captured.
+    hidden.buildWhenShown([at = Ref<GameObject>(first)](GameObject& shown) {
+        shown.scene().create("Shown", &shown).addName(at ? at->name() : "none");
+    });
+}
+
+// A scene holding a component that owns something of its own cannot be copied: it is built.
+int vehicleBuilds = 0;
+void buildWithVehicle(Scene& scene) {
+    ++vehicleBuilds;
+    scene.create("Car").addComponent<Vehicle>();
+}
+
+Holder& holderOf(Engine& engine) {
+    Holder* h = engine.findObjectOfType<Holder>();
+    EXPECT_NE(h, nullptr);
+    return *h;
+}
+
+TEST(ScenePrototypeTest, EveryLoadGetsItsOwnCopyWithItsOwnReferences) {
+    Engine engine;
+    engine.registerPrototypedScene(0, buildFixture);
+    engine.registerPrototypedScene(1, buildFixture);
+    const int buildsBefore = builds;
+    engine.startGame(0);
+    Holder& holder = holderOf(engine);
+    const Scene& scene = *engine.activeScene();
+
+    std::vector<std::string> names;
+    for (const auto& o : scene.objects()) names.push_back(o->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"First", "Holder", "Hidden", "Label", "Button"}));
+    EXPECT_EQ(holder.value, 7);
+    EXPECT_EQ(holder.awakes, 1);  // woken as a built scene's components are
+    // Every reference names an object of this scene, never the prototype's.
+    EXPECT_EQ(holder.earlier.get(), scene.objects()[0].get());
+    ASSERT_NE(holder.later.get(), nullptr);
+    EXPECT_EQ(&holder.later->gameObject(), scene.objects()[3].get());
+    EXPECT_EQ(holder.later->text, "copied");
+    EXPECT_EQ(holder.self.get(), &holder);
+    ASSERT_EQ(holder.all.size(), scene.objects().size());
+    for (std::size_t i = 0; i < holder.all.size(); ++i) {
+        EXPECT_EQ(holder.all[i].get(), scene.objects()[i].get());
+    }
+    // The hierarchy, activity, tags, names and transforms as built.
+    const GameObject& hidden = *scene.objects()[2];
+    EXPECT_EQ(hidden.parent(), scene.objects()[0].get());
+    EXPECT_EQ(scene.objects()[0]->transform().childCount(), 2u);
+    EXPECT_FALSE(hidden.activeSelf());
+    EXPECT_FALSE(scene.objects()[3]->activeInHierarchy());
+    EXPECT_TRUE(hidden.compareTag("Secret"));
+    EXPECT_TRUE(hidden.hasName("Holder.later"));
+    EXPECT_EQ(hidden.transform().localPosition, glm::vec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(engine.componentsOf(Text::classInfo()).size(), 1u);
+
+    // Content built when shown runs with the load's own references.
+    scene.objects()[2]->setActive(true);
+    ASSERT_EQ(scene.objects().size(), 6u);
+    EXPECT_EQ(scene.objects()[4]->name(), "Shown");
+    EXPECT_TRUE(scene.objects()[4]->hasName("First"));
+
+    // A load of another index with the same builder copies the same prototype; the old load's
+    // references read as none.
+    Ref<Text> old = holder.later;
+    engine.loadScene(1);
+    engine.tick(kFrame);
+    EXPECT_EQ(old.get(), nullptr);
+    Holder& again = holderOf(engine);
+    EXPECT_EQ(&again.later->gameObject(), engine.activeScene()->objects()[3].get());
+    EXPECT_FALSE(engine.activeScene()->objects()[2]->activeSelf());  // the prototype's state
+    EXPECT_LE(builds - buildsBefore, 1);  // the prototype, once per thread
+    EXPECT_EQ(engine.log().errorCount(), 0u);
+}
+
+TEST(ScenePrototypeTest, AScenePartsOfWhichCannotBeCopiedIsBuiltAtEveryLoad) {
+    Engine engine;
+    engine.registerPrototypedScene(0, buildWithVehicle);
+    const int before = vehicleBuilds;
+    engine.startGame(0);
+    engine.loadScene(0);
+    engine.tick(kFrame);
+    // Once for the prototype, then at both loads.
+    EXPECT_EQ(vehicleBuilds - before, 3);
+    EXPECT_NE(engine.findObjectOfType<Vehicle>(), nullptr);
+}
+
+}  // namespace
+}  // namespace sd
