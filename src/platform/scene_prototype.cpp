@@ -16,6 +16,54 @@ namespace sd {
 
 namespace {
 
+// The prototype's objects and components by their tokens: open addressing in one flat array, as a
+// copy looks up every reference it copies (a menu copies about a thousand).
+class SlotTable {
+  public:
+    void add(const LifeToken* token, std::uint32_t slot) {
+        if (2 * (count_ + 1) > keys_.size()) grow();
+        place(token, slot);
+        ++count_;
+    }
+    // The slot of `token`, or -1 for a token of no object of the prototype.
+    [[nodiscard]] std::int64_t find(const LifeToken* token) const {
+        if (keys_.empty()) return -1;
+        for (std::size_t i = home(token);; i = (i + 1) & mask_) {
+            if (keys_[i] == token) return slots_[i];
+            if (!keys_[i]) return -1;
+        }
+    }
+
+  private:
+    [[nodiscard]] std::size_t home(const LifeToken* token) const {
+        return static_cast<std::size_t>(
+                   (reinterpret_cast<std::uintptr_t>(token) * 0x9e3779b97f4a7c15ULL) >> 20) &
+               mask_;
+    }
+    void place(const LifeToken* token, std::uint32_t slot) {
+        std::size_t i = home(token);
+        while (keys_[i]) i = (i + 1) & mask_;
+        keys_[i] = token;
+        slots_[i] = slot;
+    }
+    void grow() {
+        std::vector<const LifeToken*> keys = std::move(keys_);
+        std::vector<std::uint32_t> slots = std::move(slots_);
+        const std::size_t size = keys.empty() ? 1024 : 2 * keys.size();
+        keys_.assign(size, nullptr);
+        slots_.assign(size, 0);
+        mask_ = size - 1;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i]) place(keys[i], slots[i]);
+        }
+    }
+
+    std::vector<const LifeToken*> keys_;
+    std::vector<std::uint32_t> slots_;
+    std::size_t mask_ = 0;
+    std::size_t count_ = 0;
+};
+
 // A scene built once, never woken, with what a copy needs worked out ahead.
 struct Prototype {
     void (*builder)(Scene&) = nullptr;
@@ -23,7 +71,7 @@ struct Prototype {
     bool copyable = true;
     // Every object and component of the prototype, objects first: its token and the address of
     // its Object base. A reference copied with the scene is found here by its token.
-    std::unordered_map<const LifeToken*, std::uint32_t> slotOf;
+    SlotTable slotOf;
     std::vector<const char*> base;
     // Per component (in scene order): its size, where its Object base and Component base sit in
     // it, its hooks.
@@ -49,12 +97,12 @@ class Redirect final : public RefRedirect {
 
     void redirect(LifeToken*& life, const void*& ptr) override {
         if (!life) return;
-        const auto it = prototype_.slotOf.find(life);
-        if (it == prototype_.slotOf.end()) {
+        const std::int64_t found = prototype_.slotOf.find(life);
+        if (found < 0) {
             if (life->alive) ++foreign;
             return;
         }
-        const std::uint32_t slot = it->second;
+        const auto slot = static_cast<std::size_t>(found);
         ptr = bases_[slot] + (static_cast<const char*>(ptr) - prototype_.base[slot]);
         life = tokens_[slot];
     }
@@ -82,7 +130,7 @@ std::unique_ptr<Prototype> buildPrototype(void (*builder)(Scene&)) {
     for (std::size_t i = 0; i < objects.size(); ++i) {
         const GameObject& o = *objects[i];
         indexOf.emplace(&o, static_cast<std::int32_t>(i));
-        p->slotOf.emplace(o.life(), static_cast<std::uint32_t>(p->base.size()));
+        p->slotOf.add(o.life(), static_cast<std::uint32_t>(p->base.size()));
         p->base.push_back(objectBase(o));
     }
     for (const auto& object : objects) {
@@ -94,7 +142,7 @@ std::unique_ptr<Prototype> buildPrototype(void (*builder)(Scene&)) {
             const char* start = static_cast<const char*>(dynamic_cast<const void*>(c.get()));
             p->parts.push_back({c.get(), size, objectBase(*c) - start,
                                 reinterpret_cast<const char*>(c.get()) - start});
-            p->slotOf.emplace(c->life(), static_cast<std::uint32_t>(p->base.size()));
+            p->slotOf.add(c->life(), static_cast<std::uint32_t>(p->base.size()));
             p->base.push_back(objectBase(*c));
         }
     }
