@@ -93,11 +93,12 @@ void Engine::call(Component& target, const Operation& operation, const OpArg& ar
 }
 
 void Engine::registerScene(int buildIndex, SceneBuilder builder) {
-    builders_[buildIndex] = {std::move(builder), nullptr};
+    builders_[buildIndex] = {std::move(builder), nullptr, nullptr};
 }
 
-void Engine::registerPrototypedScene(int buildIndex, void (*builder)(Scene&)) {
-    builders_[buildIndex] = {builder, builder};
+void Engine::registerPrototypedScene(int buildIndex, void (*builder)(Scene&),
+                                     void (*eachLoad)(Scene&)) {
+    builders_[buildIndex] = {builder, builder, eachLoad};
 }
 
 void Engine::startGame(int buildIndex) {
@@ -142,6 +143,7 @@ void Engine::applyLoad(int buildIndex) {
     building_ = true;
     if (it->second.prototype) {
         copyPrototype(it->second.prototype, *active_);
+        if (it->second.eachLoad) it->second.eachLoad(*active_);
     } else {
         it->second.build(*active_);
     }

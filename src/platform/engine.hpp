@@ -53,7 +53,10 @@ class Engine {
     // must build the same objects at every load and only build them: no engine settings, no
     // reads of the profile, clock, random source or culture, no wake-up work. A prototype holding
     // a component that cannot be copied is not used: such a scene is built at every load.
-    void registerPrototypedScene(int buildIndex, void (*builder)(Scene&));
+    // `eachLoad`, when given, runs on every load after the copy: what depends on the engine (its
+    // settings, what the player chose to show).
+    void registerPrototypedScene(int buildIndex, void (*builder)(Scene&),
+                                 void (*eachLoad)(Scene&) = nullptr);
     // An engine of its own holding `builder`'s scene as built, never woken: what such scenes are
     // copied from.
     static std::unique_ptr<Engine> prototypeEngine(void (*builder)(Scene&));
@@ -179,6 +182,7 @@ class Engine {
     struct Registered {
         SceneBuilder build;
         void (*prototype)(Scene&) = nullptr;  // set for a scene copied from a prototype
+        void (*eachLoad)(Scene&) = nullptr;   // run after each copy
     };
     std::map<int, Registered> builders_;
     std::unique_ptr<Scene> active_;

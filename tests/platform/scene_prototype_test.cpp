@@ -140,5 +140,29 @@ TEST(ScenePrototypeTest, AScenePartsOfWhichCannotBeCopiedIsBuiltAtEveryLoad) {
     EXPECT_NE(engine.findObjectOfType<Vehicle>(), nullptr);
 }
 
+// What depends on the engine is done at every load, after the copy.
+void markLoad(Scene& scene) {
+    scene.engine().physics.gravity = 1.0f;
+    scene.create("PerLoad");
+}
+
+TEST(ScenePrototypeTest, TheEachLoadStepRunsAfterEveryCopy) {
+    Engine engine;
+    engine.registerPrototypedScene(0, buildFixture, markLoad);
+    for (int load = 0; load < 2; ++load) {
+        if (load == 0) {
+            engine.startGame(0);
+        } else {
+            engine.physics.gravity = 0.0f;
+            engine.loadScene(0);
+            engine.tick(kFrame);
+        }
+        const auto& objects = engine.activeScene()->objects();
+        EXPECT_EQ(objects.back()->name(), "PerLoad");
+        EXPECT_EQ(objects.size(), 6u);
+        EXPECT_EQ(engine.physics.gravity, 1.0f);
+    }
+}
+
 }  // namespace
 }  // namespace sd
