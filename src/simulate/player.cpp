@@ -9,7 +9,6 @@
 #include <random>
 #include <stdexcept>
 #include <string>
-#include <typeinfo>
 #include <variant>
 
 #include "game/menu_content.hpp"
@@ -228,173 +227,16 @@ class Player {
 
     // ---- names ----
 
-    // The index of the names the player uses in the scene on screen. A scene of a kind is built
-    // by the same code at every load, object after object, so its names sit at the same places in
-    // its object list as long as nothing in it was built lazily or destroyed: the first load of a
-    // kind walks every object, and a later load of it, when both scenes hold only live objects
-    // with no content waiting to be built, as many and with names as long, takes the places found
-    // then, each checked to carry its name still. Any other scene is walked again.
     void buildIndex() {
-        for (const int id : usedIds_) index_[static_cast<std::size_t>(id)].clear();
-        usedIds_.clear();
-        const auto& objects = engine_->activeScene()->objects();
-        KindIndex& kind = kindIndex(engine_->activeSceneIndex());
-        if (!builtAlike(kind, objects) || !placeAgain(kind, objects)) walkScene(kind, objects);
+        names_.index(*engine_->activeScene());
         indexed_ = true;
-    }
-
-    // Where a name sits in a scene of a kind: the object's place in the scene's list, and which of
-    // its names it is (its own, a given one by place, or a button's click action).
-    struct Placement {
-        std::uint32_t position = 0;
-        int id = -1;
-        std::int32_t given = -1;      // the given name's place, or -1
-        std::int32_t component = -1;  // the button's place among the components, or -1
-        std::int32_t click = -1;      // the action's place in the button's list
-        const Operation* operation = nullptr;
-        std::int32_t arg = 0;
-    };
-    struct KindIndex {
-        int scene = -1;
-        bool plain = false;                    // the walked scene: all live, nothing to build
-        std::vector<std::size_t> nameLengths;  // its objects' names' lengths, in scene order
-        std::vector<Placement> placements;     // in the order the walk found them
-    };
-
-    KindIndex& kindIndex(int scene) {
-        for (KindIndex& kind : kinds_) {
-            if (kind.scene == scene) return kind;
-        }
-        KindIndex& kind = kinds_.emplace_back();
-        kind.scene = scene;
-        return kind;
-    }
-
-    static bool builtAlike(const KindIndex& kind,
-                           const std::vector<std::unique_ptr<GameObject>>& objects) {
-        if (!kind.plain || kind.nameLengths.size() != objects.size()) return false;
-        for (std::size_t i = 0; i < objects.size(); ++i) {
-            const GameObject& object = *objects[i];
-            if (!object.alive() || object.contentPending() ||
-                object.name().size() != kind.nameLengths[i]) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    // Points the index at the places of the kind's first walk; false, with the index left
-    // partly filled, when an object there no longer carries its name.
-    bool placeAgain(const KindIndex& kind,
-                    const std::vector<std::unique_ptr<GameObject>>& objects) {
-        const NameTable& table = nameTable();
-        for (const Placement& p : kind.placements) {
-            GameObject& object = *objects[p.position];
-            if (!carries(object, p, table)) return false;
-            add(p.id, object);
-        }
-        return true;
-    }
-
-    static bool carries(const GameObject& object, const Placement& p, const NameTable& table) {
-        const std::string& name = table.names[static_cast<std::size_t>(p.id)];
-        if (p.component >= 0) {
-            const auto& components = object.components();
-            if (static_cast<std::size_t>(p.component) >= components.size()) return false;
-            const Component& component = *components[static_cast<std::size_t>(p.component)];
-            if (typeid(component) != typeid(Button)) return false;
-            const auto& clicks = static_cast<const Button&>(component).clicks();
-            if (static_cast<std::size_t>(p.click) >= clicks.size()) return false;
-            const ClickAction& action = clicks[static_cast<std::size_t>(p.click)];
-            // The click ids are kept by operation and number: the same pair is the same name.
-            if (action.arg.kind != ArgKind::String) {
-                return action.operation == p.operation && action.arg.i == p.arg;
-            }
-            return clickIds().find(action) == p.id;
-        }
-        if (p.given < 0) return object.name() == name;
-        std::int32_t place = 0;
-        bool found = false;
-        object.forEachGivenNamePart([&](std::string_view given, int index) {
-            if (place++ == p.given) found = index < 0 && given == name;
-        });
-        return found;
-    }
-
-    void add(int id, GameObject& object) {
-        auto& list = index_[static_cast<std::size_t>(id)];
-        if (list.empty()) usedIds_.push_back(id);
-        list.emplace_back(object);
-    }
-
-    // Every object of the scene, its names looked up. The kind keeps the places found, and the
-    // names' lengths, while the scene holds only live objects with nothing left to build.
-    void walkScene(KindIndex& kind, const std::vector<std::unique_ptr<GameObject>>& objects) {
-        for (const int id : usedIds_) index_[static_cast<std::size_t>(id)].clear();
-        usedIds_.clear();
-        kind.plain = true;
-        kind.nameLengths.clear();
-        kind.placements.clear();
-        const NameTable& table = nameTable();
-        ClickIds& clicks = clickIds();
-        for (std::size_t position = 0; position < objects.size(); ++position) {
-            GameObject& object = *objects[position];
-            const bool alive = object.alive();
-            if (kind.plain) {
-                if (alive && !object.contentPending()) {
-                    kind.nameLengths.push_back(object.name().size());
-                } else {
-                    kind.plain = false;
-                    kind.nameLengths.clear();
-                    kind.placements.clear();
-                }
-            }
-            if (!alive) continue;
-            // Two actions of one button may carry one name: the object is listed once.
-            auto place = [&](int id, std::int32_t given, std::int32_t component, std::int32_t click,
-                             const ClickAction* action) {
-                auto& list = index_[static_cast<std::size_t>(id)];
-                if (!list.empty() && list.back().get() == &object) return;
-                if (kind.plain) {
-                    kind.placements.push_back(
-                        {static_cast<std::uint32_t>(position), id, given, component, click,
-                         action ? action->operation : nullptr, action ? action->arg.i : 0});
-                }
-                add(id, object);
-            };
-            if (const int id = table.ids.find(object.name()); id >= 0)
-                place(id, -1, -1, -1, nullptr);
-            // No name of the table is an element of a list binding (`Class.field[i]`), so only
-            // whole names and plain bindings are looked up.
-            std::int32_t given = 0;
-            object.forEachGivenNamePart([&](std::string_view name, int index) {
-                if (index < 0) {
-                    if (const int id = table.ids.find(name); id >= 0)
-                        place(id, given, -1, -1, nullptr);
-                }
-                ++given;
-            });
-            if (!object.hasDerivedNames()) continue;  // no button with click actions
-            const auto& components = object.components();
-            for (std::size_t c = 0; c < components.size(); ++c) {
-                const Component& component = *components[c];
-                if (typeid(component) != typeid(Button)) continue;
-                const auto& actions = static_cast<const Button&>(component).clicks();
-                for (std::size_t k = 0; k < actions.size(); ++k) {
-                    if (const int id = clicks.find(actions[k]); id >= 0) {
-                        place(id, -1, static_cast<std::int32_t>(c), static_cast<std::int32_t>(k),
-                              &actions[k]);
-                    }
-                }
-            }
-        }
     }
 
     // The visible objects of a name.
     std::vector<GameObject*>& visible(int name) {
         if (!indexed_) buildIndex();
         found_.clear();
-        for (const Ref<GameObject>& ref : index_[static_cast<std::size_t>(name)]) {
+        for (const Ref<GameObject>& ref : names_.objectsNamed(name)) {
             GameObject* object = ref.get();
             if (object && object->activeInHierarchy()) found_.push_back(object);
         }
@@ -884,9 +726,7 @@ class Player {
     mutable StoredSlot moneySlot_;
     mutable StoredSlot keysSlot_;
     mutable std::array<StoredSlot, kCarCatalogue.size()> carSlots_{};
-    std::array<std::vector<Ref<GameObject>>, kNameCount> index_;
-    std::vector<int> usedIds_;      // the names index_ holds objects for
-    std::vector<KindIndex> kinds_;  // by scene kind, kept from session to session
+    SceneNames names_;  // kept from session to session
     std::vector<GameObject*> found_;
     std::vector<Ref<GameObject>> coins_;
 };
