@@ -101,17 +101,14 @@ bool SceneNames::builtAlike(const Kind& kind, const Objects& objects) {
     return true;
 }
 
-// False, with the index left partly filled, when an object there no longer carries its name.
-bool SceneNames::placeAgain(const Kind& kind, const Objects& objects) {
-    const std::vector<std::string>& names = nameTable().names;
-    for (const Placement& p : kind.placements) {
-        GameObject& object = *objects[p.position];
-        if (!carries(object, p, names)) return false;
-        add(p.id, object);
-    }
-    return true;
+void SceneNames::add(int id, GameObject& object) {
+    auto& list = index_[static_cast<std::size_t>(id)];
+    if (list.empty()) used_.push_back(id);
+    list.emplace_back(object);
 }
 
+// Whether the object carries the placement's name still: a button's click action of the same
+// operation and number (the click ids are kept by that pair), or the same whole or given name.
 bool SceneNames::carries(const GameObject& object, const Placement& p,
                          const std::vector<std::string>& names) {
     if (p.component >= 0) {
@@ -122,7 +119,6 @@ bool SceneNames::carries(const GameObject& object, const Placement& p,
         const auto& clicks = static_cast<const Button&>(component).clicks();
         if (static_cast<std::size_t>(p.click) >= clicks.size()) return false;
         const ClickAction& action = clicks[static_cast<std::size_t>(p.click)];
-        // The click ids are kept by operation and number: the same pair is the same name.
         if (action.arg.kind != ArgKind::String) {
             return action.operation == p.operation && action.arg.i == p.arg;
         }
@@ -138,10 +134,15 @@ bool SceneNames::carries(const GameObject& object, const Placement& p,
     return found;
 }
 
-void SceneNames::add(int id, GameObject& object) {
-    auto& list = index_[static_cast<std::size_t>(id)];
-    if (list.empty()) used_.push_back(id);
-    list.emplace_back(object);
+// False, with the index left partly filled, when an object there no longer carries its name.
+bool SceneNames::placeAgain(const Kind& kind, const Objects& objects) {
+    const std::vector<std::string>& names = nameTable().names;
+    for (const Placement& p : kind.placements) {
+        GameObject& object = *objects[p.position];
+        if (!carries(object, p, names)) return false;
+        add(p.id, object);
+    }
+    return true;
 }
 
 // Every object looked up. What the walk finds is kept while the scene holds only live objects with

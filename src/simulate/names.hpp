@@ -195,10 +195,10 @@ class SceneNames {
     Kind& kindOf(int scene);
     static bool builtAlike(const Kind& kind, const Objects& objects);
     bool placeAgain(const Kind& kind, const Objects& objects);
-    static bool carries(const GameObject& object, const Placement& p,
-                        const std::vector<std::string>& names);
+    static inline bool carries(const GameObject& object, const Placement& p,
+                               const std::vector<std::string>& names);
     void walk(Kind& kind, const Objects& objects);
-    void add(int id, GameObject& object);
+    inline void add(int id, GameObject& object);
     void clear();
 
     std::array<std::vector<Ref<GameObject>>, kNameCount> index_;
