@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/game_object.hpp"
+#include "platform/scene.hpp"
 #include "platform/text_table.hpp"
 #include "platform/ui.hpp"
 #include "profile/car_catalogue.hpp"
@@ -151,5 +153,58 @@ class ClickIds {
 
 // The worker's click ids: operations live as long as it does.
 ClickIds& clickIds();
+
+// The objects of the scene on screen that carry each name of the table, in scene order, whether
+// visible or not; kept from scene to scene (and game to game) to spare most scenes a walk.
+//
+// A scene of a kind is built by the same code at every load, object after object, so its names
+// sit at the same places in its object list as long as nothing in it was built lazily or
+// destroyed. The first load of a kind walks every object. A later load of it, when both hold only
+// live objects with no content waiting to be built, as many and with names as long, takes the
+// places found then, each checked to carry its name still; any other scene is walked again.
+class SceneNames {
+  public:
+    void index(const Scene& scene);
+    [[nodiscard]] const std::vector<Ref<GameObject>>& objectsNamed(int id) const {
+        return index_[static_cast<std::size_t>(id)];
+    }
+    // Whether the last index() took the places of an earlier walk.
+    [[nodiscard]] bool reused() const { return reused_; }
+
+  private:
+    // Where a name sits in a scene of a kind: the object's place in the scene's list, and which
+    // of its names it is (its own, a given one by place, or a button's click action).
+    struct Placement {
+        std::uint32_t position = 0;
+        int id = -1;
+        std::int32_t given = -1;      // the given name's place, or -1
+        std::int32_t component = -1;  // the button's place among the components, or -1
+        std::int32_t click = -1;      // the action's place in the button's list
+        const Operation* operation = nullptr;
+        std::int32_t arg = 0;
+    };
+    struct Kind {
+        int scene = -1;
+        bool plain = false;                    // the walked scene: all live, nothing to build
+        bool record = true;                    // whether the next walk keeps what it finds
+        std::vector<std::size_t> nameLengths;  // its objects' names' lengths, in scene order
+        std::vector<Placement> placements;     // in the order the walk found them
+    };
+    using Objects = std::vector<std::unique_ptr<GameObject>>;
+
+    Kind& kindOf(int scene);
+    static bool builtAlike(const Kind& kind, const Objects& objects);
+    bool placeAgain(const Kind& kind, const Objects& objects);
+    static inline bool carries(const GameObject& object, const Placement& p,
+                               const std::vector<std::string>& names);
+    void walk(Kind& kind, const Objects& objects);
+    inline void add(int id, GameObject& object);
+    void clear();
+
+    std::array<std::vector<Ref<GameObject>>, kNameCount> index_;
+    std::vector<int> used_;    // the names index_ holds objects for
+    std::vector<Kind> kinds_;  // by scene kind
+    bool reused_ = false;
+};
 
 }  // namespace sd::sim

@@ -228,32 +228,7 @@ class Player {
     // ---- names ----
 
     void buildIndex() {
-        for (auto& list : index_) list.clear();
-        const NameTable& table = nameTable();
-        ClickIds& clicks = clickIds();
-        const ClassInfo* const button = &Button::classInfo();
-        for (const auto& object : engine_->activeScene()->objects()) {
-            if (!object->alive()) continue;
-            auto add = [&](int id) {
-                if (id < 0) return;
-                auto& list = index_[static_cast<std::size_t>(id)];
-                // Two actions of one button may carry one name.
-                if (list.empty() || list.back().get() != object.get()) list.emplace_back(*object);
-            };
-            add(table.ids.find(object->name()));
-            // No name of the table is an element of a list binding (`Class.field[i]`), so only
-            // whole names and plain bindings are looked up.
-            object->forEachGivenNamePart([&](std::string_view name, int index) {
-                if (index < 0) add(table.ids.find(name));
-            });
-            if (!object->hasDerivedNames()) continue;  // no button with click actions
-            for (const auto& component : object->components()) {
-                if (&component->info() != button) continue;
-                for (const ClickAction& action : static_cast<const Button&>(*component).clicks()) {
-                    add(clicks.find(action));
-                }
-            }
-        }
+        names_.index(*engine_->activeScene());
         indexed_ = true;
     }
 
@@ -261,7 +236,7 @@ class Player {
     std::vector<GameObject*>& visible(int name) {
         if (!indexed_) buildIndex();
         found_.clear();
-        for (const Ref<GameObject>& ref : index_[static_cast<std::size_t>(name)]) {
+        for (const Ref<GameObject>& ref : names_.objectsNamed(name)) {
             GameObject* object = ref.get();
             if (object && object->activeInHierarchy()) found_.push_back(object);
         }
@@ -751,7 +726,7 @@ class Player {
     mutable StoredSlot moneySlot_;
     mutable StoredSlot keysSlot_;
     mutable std::array<StoredSlot, kCarCatalogue.size()> carSlots_{};
-    std::array<std::vector<Ref<GameObject>>, kNameCount> index_;
+    SceneNames names_;  // kept from session to session
     std::vector<GameObject*> found_;
     std::vector<Ref<GameObject>> coins_;
 };

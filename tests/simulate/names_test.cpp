@@ -1,0 +1,108 @@
+#include "simulate/names.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine.hpp"
+
+namespace sd::sim {
+namespace {
+
+constexpr int kKind = 5;
+
+// How the next load of the test scene is built: by default a ramp and two coins.
+struct Variant {
+    std::string secondCoin = "Coin";
+    bool lazyCoin = false;  // a third coin, built when its root is shown
+};
+
+std::vector<GameObject*> coinsOf(const SceneNames& names) {
+    std::vector<GameObject*> out;
+    for (const Ref<GameObject>& coin : names.objectsNamed(kCoin)) out.push_back(coin.get());
+    return out;
+}
+
+std::vector<GameObject*> objectsNamed(const Scene& scene, std::string_view name) {
+    std::vector<GameObject*> out;
+    for (const auto& object : scene.objects()) {
+        if (object->alive() && object->name() == name) out.push_back(object.get());
+    }
+    return out;
+}
+
+class SceneNamesTest : public ::testing::Test {
+  protected:
+    SceneNamesTest() {
+        engine.registerScene(kKind, [this](Scene& scene) {
+            scene.create("Ramp");
+            scene.create("Coin");
+            scene.create(variant.secondCoin);
+            if (variant.lazyCoin) {
+                GameObject& hidden = scene.create("Hidden");
+                hidden.setActive(false);
+                hidden.buildWhenShown([](GameObject& root) { root.scene().create("Coin", &root); });
+            }
+        });
+        engine.startGame(kKind);
+    }
+
+    void reload() {
+        engine.loadScene(kKind);
+        engine.tick(1.0 / 60.0);
+    }
+
+    Engine engine;
+    Variant variant;
+    SceneNames names;
+};
+
+TEST_F(SceneNamesTest, ASceneBuiltAlikeReusesThePlacesAndPointsAtItsOwnObjects) {
+    names.index(*engine.activeScene());
+    EXPECT_FALSE(names.reused());
+    EXPECT_EQ(coinsOf(names), objectsNamed(*engine.activeScene(), "Coin"));
+
+    reload();
+    names.index(*engine.activeScene());
+    EXPECT_TRUE(names.reused());
+    ASSERT_EQ(coinsOf(names).size(), 2u);
+    EXPECT_EQ(coinsOf(names), objectsNamed(*engine.activeScene(), "Coin"));
+}
+
+// Each scene differs from the one first indexed in a way a reuse of the places would miss or
+// get wrong; each is walked again and indexed as it is.
+TEST_F(SceneNamesTest, ASceneBuiltOtherwiseIsWalkedAgain) {
+    names.index(*engine.activeScene());
+
+    variant.secondCoin = "Cain";  // as long, no longer a coin
+    reload();
+    names.index(*engine.activeScene());
+    EXPECT_FALSE(names.reused());
+    EXPECT_EQ(coinsOf(names), objectsNamed(*engine.activeScene(), "Coin"));
+    EXPECT_EQ(coinsOf(names).size(), 1u);
+
+    variant = {};
+    variant.lazyCoin = true;
+    reload();
+    engine.activeScene()->objects().back()->setActive(true);
+    names.index(*engine.activeScene());
+    EXPECT_FALSE(names.reused());
+    EXPECT_EQ(coinsOf(names).size(), 3u);
+
+    // Destroyed but not yet freed: listed nowhere, and the scene is not taken as built alike.
+    variant = {};
+    reload();
+    names.index(*engine.activeScene());
+    names.index(*engine.activeScene());
+    ASSERT_TRUE(names.reused());
+    GameObject* gone = objectsNamed(*engine.activeScene(), "Coin").front();
+    engine.destroy(*gone);
+    names.index(*engine.activeScene());
+    EXPECT_FALSE(names.reused());
+    EXPECT_EQ(coinsOf(names), objectsNamed(*engine.activeScene(), "Coin"));
+    EXPECT_EQ(coinsOf(names).size(), 1u);
+}
+
+}  // namespace
+}  // namespace sd::sim
