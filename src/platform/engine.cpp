@@ -578,15 +578,29 @@ const ClassInfo* Engine::classNamed(std::string_view name) const {
     return nullptr;
 }
 
+void Engine::listTagged(GameObject& object) {
+    // Objects come and go with their scenes: the list drops the gone ones as it grows.
+    if (tagged_.size() >= 32) std::erase_if(tagged_, [](const Ref<GameObject>& o) { return !o; });
+    tagged_.emplace_back(object);
+}
+
 GameObject* Engine::findWithTag(std::string_view tag) const {
-    // Components search at the moment of use, every frame perhaps: no list is built.
-    for (const Scene* scene : {active_.get(), persistent_.get()}) {
-        if (!scene) continue;
-        for (const auto& o : scene->objects_) {
-            if (o->alive() && o->activeInHierarchy() && o->compareTag(tag)) return o.get();
+    // The first in scene order: the loaded scene's objects by their order, the persistent ones
+    // after them.
+    GameObject* found = nullptr;
+    for (const Ref<GameObject>& ref : tagged_) {
+        GameObject* o = ref.get();
+        if (!o || !o->activeInHierarchy() || !o->compareTag(tag)) continue;
+        if (&o->scene() != active_.get() && &o->scene() != persistent_.get()) continue;
+        if (!found) {
+            found = o;
+            continue;
         }
+        const bool kept = &o->scene() == persistent_.get();
+        const bool foundKept = &found->scene() == persistent_.get();
+        if (kept != foundKept ? foundKept : o->serial_ < found->serial_) found = o;
     }
-    return nullptr;
+    return found;
 }
 
 std::vector<GameObject*> Engine::liveObjects() const {

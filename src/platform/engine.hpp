@@ -151,6 +151,8 @@ class Engine {
     void schedule(Waiting& waiting, const WaitRequest& request);
     void invoke(Component& owner, std::string_view name, double seconds);
     void markDestroyed(GameObject& object);
+    // Tag searches walk the few objects ever given a tag other than "Untagged", not the scenes.
+    void listTagged(GameObject& object);
     void freeDestroyed();
     void farewell(GameObject& object);
     void farewell(Component& component);
@@ -208,6 +210,7 @@ class Engine {
     };
     std::vector<ClassList> byClass_;
     std::vector<Component*>& classList(const ClassInfo& info);
+    std::vector<Ref<GameObject>> tagged_;
     std::vector<GameObject*> doomedObjects_;
     std::vector<Component*> doomedComponents_;
 };

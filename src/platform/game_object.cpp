@@ -193,6 +193,14 @@ void GameObject::visitNames(NameSink& sink) const {
     }
 }
 
+void GameObject::setTag(std::string tag) {
+    tag_ = std::move(tag);
+    if (!tagListed_ && !compareTag("Untagged")) {
+        tagListed_ = true;
+        engine().listTagged(*this);
+    }
+}
+
 GameObject* GameObject::parent() const {
     return transform_.parent() ? &transform_.parent()->gameObject() : nullptr;
 }

@@ -102,7 +102,7 @@ class GameObject final : public Object {
 
     [[nodiscard]] const std::string& name() const { return name_; }
     [[nodiscard]] const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    void setTag(std::string tag);
     // Searches compare every object's tag, and most are "Untagged", as long as some tags sought:
     // the first letter tells them apart before the texts are compared.
     [[nodiscard]] bool compareTag(std::string_view tag) const {
@@ -230,6 +230,7 @@ class GameObject final : public Object {
     bool activeInHierarchy_ = true;
     bool awakened_ = false;
     bool derivedNames_ = false;  // a component derives names (see Component::deriveNames)
+    bool tagListed_ = false;     // in the engine's list of tagged objects
     std::uint64_t serial_ = 0;   // place in its scene's order
     Transform transform_{*this};
     ComponentList components_;

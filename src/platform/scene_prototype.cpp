@@ -190,7 +190,7 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
         to.objects_.push_back(std::make_unique<GameObject>(to, std::string(src.name_)));
         GameObject& o = *to.objects_.back();
         o.serial_ = ++nextSerial_;
-        o.tag_ = src.tag_;
+        if (src.tagListed_) o.setTag(src.tag_);
         for (const GameObject::GivenName& given : src.names_) o.names_.appendSlot() = given;
         o.activeSelf_ = src.activeSelf_;
         o.activeInHierarchy_ = src.activeInHierarchy_;

@@ -757,6 +757,32 @@ TEST_F(EngineTest, FindWithTagFindsAnActiveTaggedObject) {
     EXPECT_EQ(engine->findWithTag("CarCollider"), nullptr);
 }
 
+// The first in scene order: the loaded scene before the persistent one, whatever the order the
+// tags were given in, and never an object of an unloaded scene.
+TEST_F(EngineTest, FindWithTagTakesTheFirstInSceneOrder) {
+    engine->registerScene(0, [](Scene& s) {
+        GameObject& kept = s.create("Kept");
+        kept.setTag("Car");
+        s.engine().dontDestroyOnLoad(kept);
+        GameObject& later = s.create("Later");
+        GameObject& first = s.create("First");
+        later.setTag("Car");
+        first.setTag("Car");
+    });
+    engine->registerScene(1, [](Scene& s) { s.create("Other").setTag("Bike"); });
+    engine->startGame(0);
+    ASSERT_NE(engine->findWithTag("Car"), nullptr);
+    EXPECT_EQ(engine->findWithTag("Car")->name(), "Later");
+    object("Later")->setTag("Untagged");
+    EXPECT_EQ(engine->findWithTag("Car")->name(), "First");
+    object("First")->setActive(false);
+    EXPECT_EQ(engine->findWithTag("Car")->name(), "Kept");
+    engine->loadScene(1);
+    engine->tick(1.0 / 60.0);
+    EXPECT_EQ(engine->findWithTag("Car")->name(), "Kept");
+    EXPECT_EQ(engine->findWithTag("Bike")->name(), "Other");
+}
+
 // The session runner addresses `Class#i` through this order.
 TEST_F(EngineTest, ComponentsOfAClassComeInSceneOrder) {
     engine->registerScene(0, [](Scene& s) {
