@@ -288,7 +288,12 @@ void buildTrack(GameObject& root, const lc::Level& level, const LevelUi& ui) {
 }
 
 void buildLevel(Scene& scene, const lc::Level& level, int index, GameController& gc,
-                const std::shared_ptr<const LevelUi>& ui) {
+                const std::shared_ptr<const LevelUi>& ui, const GameController::Kept& kept) {
+    // A level the controller's start destroys at once is left out: its entry stays, empty.
+    if (!kept.keepsLevel(index)) {
+        gc.levels.emplace_back();
+        return;
+    }
     // Written once at its final size: most level names are past the short-string length.
     constexpr std::string_view prefix = "Level ";
     std::string name;
@@ -351,7 +356,7 @@ std::string carName(int number, std::string_view angle) {
     return name;
 }
 
-void buildCars(Scene& scene, GameController& gc) {
+void buildCars(Scene& scene, GameController& gc, const GameController::Kept& kept) {
     // Every car starts at the origin; the scene shows the first low-angle car until a camera
     // angle has been chosen.
     gc.coches1.reserve(lc::kCarCount);
@@ -362,6 +367,11 @@ void buildCars(Scene& scene, GameController& gc) {
         const char* field = list == 1 ? "coches1" : "coches2";
         const std::string_view angle = list == 1 ? " low" : " high";
         for (int i = 0; i < lc::kCarCount; ++i) {
+            // Likewise a car the start destroys (a chosen angle keeps one car of one list).
+            if (!kept.keepsCar(list, i)) {
+                cars.emplace_back();
+                continue;
+            }
             GameObject& car = node(scene, carName(i + 1, angle), nullptr, list == 1 && i == 0);
             car.setTag(tag);
             // One car of the lists is driven, the others destroyed: only that one gets its body.
@@ -394,12 +404,13 @@ void buildLevelScene(Scene& scene) {
     gc.reflectionSeason = lc::kReflectionSeason;
 
     const auto ui = std::make_shared<const LevelUi>(buildInterface(scene, gc));
+    const GameController::Kept kept = GameController::keptBy(engine.prefs());
     gc.levels.reserve(lc::kLevels.size());
     for (std::size_t i = 0; i < lc::kLevels.size(); ++i) {
-        buildLevel(scene, lc::kLevels[i], static_cast<int>(i), gc, ui);
+        buildLevel(scene, lc::kLevels[i], static_cast<int>(i), gc, ui, kept);
     }
     buildFreeRoam(scene, gc, ui);
-    buildCars(scene, gc);
+    buildCars(scene, gc, kept);
     addFpsOverlay(scene, engine.gui.showFrameRate);
 }
 

@@ -59,6 +59,17 @@ const ClassInfo& GameController::classInfo() {
     return info;
 }
 
+GameController::Kept GameController::keptBy(const PreferenceStore& prefs) {
+    Kept kept;
+    if (prefs.getInt(keys::FreeRoam) == 0) kept.level = prefs.getInt(keys::levelActual);
+    const int angle = prefs.getInt(keys::CarAngle);
+    if (angle == 1 || angle == 2) {
+        kept.carList = angle;
+        kept.car = prefs.getInt(keys::cocheIndex);
+    }
+    return kept;
+}
+
 void GameController::start() {
     Engine& e = engine();
     PreferenceStore& prefs = e.prefs();
