@@ -40,15 +40,21 @@ struct Section {
     float limit;  // the plan's speed limit from the piece alone
 };
 
-// glm::min and glm::max per component, written out: the bounds of a track's corners take
-// millions of them.
-inline void widen(glm::vec3& lo, glm::vec3& hi, const glm::vec3& p) {
-    lo.x = p.x < lo.x ? p.x : lo.x;
-    lo.y = p.y < lo.y ? p.y : lo.y;
-    lo.z = p.z < lo.z ? p.z : lo.z;
-    hi.x = hi.x < p.x ? p.x : hi.x;
-    hi.y = hi.y < p.y ? p.y : hi.y;
-    hi.z = hi.z < p.z ? p.z : hi.z;
+// `lo` and `hi` widened to take in every point of [first, last), per component as glm::min and
+// glm::max do: the bounds of a track's corners take millions of them, kept in registers here.
+inline void widen(glm::vec3& lo, glm::vec3& hi, const glm::vec3* first, const glm::vec3* last) {
+    glm::vec3 l = lo, h = hi;
+    for (; first != last; ++first) {
+        const glm::vec3 p = *first;
+        l.x = p.x < l.x ? p.x : l.x;
+        l.y = p.y < l.y ? p.y : l.y;
+        l.z = p.z < l.z ? p.z : l.z;
+        h.x = h.x < p.x ? p.x : h.x;
+        h.y = h.y < p.y ? p.y : h.y;
+        h.z = h.z < p.z ? p.z : h.z;
+    }
+    lo = l;
+    hi = h;
 }
 
 glm::vec3 forwardOf(float yaw) {
@@ -472,7 +478,8 @@ class Layer {
     void bounds(Shape& shape) const {
         shape.min = glm::vec3(1e9f);
         shape.max = glm::vec3(-1e9f);
-        for (const glm::vec3& v : shape.mesh.vertices) widen(shape.min, shape.max, v);
+        const auto& v = shape.mesh.vertices;
+        widen(shape.min, shape.max, v.data(), v.data() + v.size());
     }
 
     // The axis-aligned box around an oriented one: `centre`, heading `yaw`, `size` = (across,
@@ -612,7 +619,8 @@ class Layer {
             const float from = sections_[i].distance;
             std::size_t j = i;
             for (; j < sections_.size(); ++j) {
-                for (const glm::vec3& p : corners_[j]) widen(lo, hi, p);
+                const auto& c = corners_[j];
+                widen(lo, hi, c.data(), c.data() + c.size());
                 if (sections_[j].distance - from >= kChunk) break;
             }
             j = std::min(j, sections_.size() - 1);
