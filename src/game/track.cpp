@@ -193,8 +193,9 @@ class Layer {
         lineOut(shape);
         // Every section's cross-section, once: the mesh and the fall volumes both stand on them.
         corners_.resize(sections_.size());
-        for (std::size_t i = 0; i < sections_.size(); ++i)
+        for (std::size_t i = 0; i < sections_.size(); ++i) {
             corners(sections_[i], corners_[i].data());
+        }
         if (table_.openArea > 0.0f) openGround(shape);
         mesh(shape);
         bounds(shape);

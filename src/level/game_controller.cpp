@@ -107,6 +107,8 @@ void GameController::start() {
     e.log().info(std::to_string(levelActual));
 }
 
+// The level scene builds only what keptBy says these two keep: a change to the choice here is
+// a change to keptBy too.
 void GameController::setUpLevel(int levelActual) {
     Engine& e = engine();
     if (freeRoamStatus != 0) {
