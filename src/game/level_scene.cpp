@@ -1,5 +1,6 @@
 #include <charconv>
 #include <cstddef>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -287,8 +288,26 @@ void buildTrack(GameObject& root, const lc::Level& level, const LevelUi& ui) {
     buildShape(root, *level.track, &level, level.coinRun, run, ui);
 }
 
+// Builds `root`'s content at once, as buildWhenShown does when the root is first shown (a failure
+// is logged in the same words): for the one level and car the controller's start shows, whose
+// content then lies right after them in scene order, where a later build would have put it.
+template <class F>
+void buildContentNow(GameObject& root, F&& build) {
+    try {
+        build(root);
+    } catch (const std::exception& e) {
+        root.engine().log().error("Building the content of \"" + root.name() + "\" failed: " +
+                                  e.what() + "; it shows what was built before the failure");
+    }
+}
+
 void buildLevel(Scene& scene, const lc::Level& level, int index, GameController& gc,
-                const std::shared_ptr<const LevelUi>& ui) {
+                const std::shared_ptr<const LevelUi>& ui, const GameController::Kept& kept) {
+    // A level the controller's start destroys at once is left out: its entry stays, empty.
+    if (!kept.keepsLevel(index)) {
+        gc.levels.emplace_back();
+        return;
+    }
     // Written once at its final size: most level names are past the short-string length.
     constexpr std::string_view prefix = "Level ";
     std::string name;
@@ -297,8 +316,9 @@ void buildLevel(Scene& scene, const lc::Level& level, int index, GameController&
     GameObject& root =
         bind(node(scene, std::move(name), nullptr, false), "GameController", "levels", index);
     gc.levels.emplace_back(root);
-    // The controller shows one level and destroys the others: only that one's track is built.
-    root.buildWhenShown([&level, ui](GameObject& shown) { buildTrack(shown, level, *ui); });
+    // The one level the start shows: its track is built now, under the hidden root, and wakes up
+    // with it as lazily built content would.
+    buildContentNow(root, [&level, &ui](GameObject& shown) { buildTrack(shown, level, *ui); });
 }
 
 void buildFreeRoam(Scene& scene, GameController& gc, const std::shared_ptr<const LevelUi>& ui) {
@@ -351,7 +371,7 @@ std::string carName(int number, std::string_view angle) {
     return name;
 }
 
-void buildCars(Scene& scene, GameController& gc) {
+void buildCars(Scene& scene, GameController& gc, const GameController::Kept& kept) {
     // Every car starts at the origin; the scene shows the first low-angle car until a camera
     // angle has been chosen.
     gc.coches1.reserve(lc::kCarCount);
@@ -362,10 +382,21 @@ void buildCars(Scene& scene, GameController& gc) {
         const char* field = list == 1 ? "coches1" : "coches2";
         const std::string_view angle = list == 1 ? " low" : " high";
         for (int i = 0; i < lc::kCarCount; ++i) {
+            // Likewise a car the start destroys (a chosen angle keeps one car of one list).
+            if (!kept.keepsCar(list, i)) {
+                cars.emplace_back();
+                continue;
+            }
             GameObject& car = node(scene, carName(i + 1, angle), nullptr, list == 1 && i == 0);
             car.setTag(tag);
-            // One car of the lists is driven, the others destroyed: only that one gets its body.
-            car.buildWhenShown([i](GameObject& shown) { buildCarBody(shown, i); });
+            // One car of the lists is driven, the others destroyed: only that one gets its body,
+            // now when the start shows it, else when something first shows it.
+            const auto body = [i](GameObject& shown) { buildCarBody(shown, i); };
+            if (kept.carList != 0) {
+                buildContentNow(car, body);
+            } else {
+                car.buildWhenShown(body);
+            }
             cars.emplace_back(bind(car, "GameController", field, i));
         }
     }
@@ -394,12 +425,13 @@ void buildLevelScene(Scene& scene) {
     gc.reflectionSeason = lc::kReflectionSeason;
 
     const auto ui = std::make_shared<const LevelUi>(buildInterface(scene, gc));
+    const GameController::Kept kept = GameController::keptBy(engine.prefs());
     gc.levels.reserve(lc::kLevels.size());
     for (std::size_t i = 0; i < lc::kLevels.size(); ++i) {
-        buildLevel(scene, lc::kLevels[i], static_cast<int>(i), gc, ui);
+        buildLevel(scene, lc::kLevels[i], static_cast<int>(i), gc, ui, kept);
     }
     buildFreeRoam(scene, gc, ui);
-    buildCars(scene, gc);
+    buildCars(scene, gc, kept);
     addFpsOverlay(scene, engine.gui.showFrameRate);
 }
 

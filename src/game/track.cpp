@@ -1,6 +1,7 @@
 #include "game/track.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -39,6 +40,23 @@ struct Section {
     float limit;  // the plan's speed limit from the piece alone
 };
 
+// `lo` and `hi` widened to take in every point of [first, last), per component as glm::min and
+// glm::max do: the bounds of a track's corners take millions of them, kept in registers here.
+inline void widen(glm::vec3& lo, glm::vec3& hi, const glm::vec3* first, const glm::vec3* last) {
+    glm::vec3 l = lo, h = hi;
+    for (; first != last; ++first) {
+        const glm::vec3 p = *first;
+        l.x = p.x < l.x ? p.x : l.x;
+        l.y = p.y < l.y ? p.y : l.y;
+        l.z = p.z < l.z ? p.z : l.z;
+        h.x = h.x < p.x ? p.x : h.x;
+        h.y = h.y < p.y ? p.y : h.y;
+        h.z = h.z < p.z ? p.z : h.z;
+    }
+    lo = l;
+    hi = h;
+}
+
 glm::vec3 forwardOf(float yaw) {
     return {std::sin(yaw), 0.0f, std::cos(yaw)};
 }
@@ -66,6 +84,11 @@ float clearingSpeed(float rise, float angle, float range) {
 class Layer {
   public:
     explicit Layer(const Table& table) : table_(table) {
+        // Room for every section at once: a table lays a few hundred, each piece a step or two
+        // more than its length asks for (a curve's rounding, a jump's landing, the run-out).
+        float length = kBehind + kRunOut;
+        for (const Piece& p : table.pieces) length += lengthOf(p);
+        sections_.reserve(static_cast<std::size_t>(length / kStep) + 4 * table.pieces.size() + 8);
         // The road begins behind the start: the car's rear wheels stand on it.
         Section s{};
         s.centre = glm::vec3(0.0f, 0.0f, -kBehind);
@@ -168,6 +191,11 @@ class Layer {
         }
         plan();
         lineOut(shape);
+        // Every section's cross-section, once: the mesh and the fall volumes both stand on them.
+        corners_.resize(sections_.size());
+        for (std::size_t i = 0; i < sections_.size(); ++i) {
+            corners(sections_[i], corners_[i].data());
+        }
         if (table_.openArea > 0.0f) openGround(shape);
         mesh(shape);
         bounds(shape);
@@ -359,11 +387,7 @@ class Layer {
         const bool open = table_.openArea > 0.0f;
         const auto base = static_cast<std::uint32_t>(m.vertices.size());
         m.vertices.reserve(m.vertices.size() + sections_.size() * 6);
-        for (const Section& s : sections_) {
-            glm::vec3 c[6];
-            corners(s, c);
-            m.vertices.insert(m.vertices.end(), c, c + 6);
-        }
+        for (const auto& c : corners_) m.vertices.insert(m.vertices.end(), c.begin(), c.end());
         const auto v = [base](std::size_t section, std::uint32_t corner) {
             return base + static_cast<std::uint32_t>(section * 6) + corner;
         };
@@ -376,22 +400,54 @@ class Layer {
                                   sections_[i + 1].top == Surface::Ramp;
             return ramp || nextRamp;
         };
+        // The quads counted first, so that the lists are written at their final size.
+        const auto joins = [&](std::size_t i, bool& from, bool& onward) {
+            from = i > 0 && sections_[i].joined && built(i - 1);
+            onward = i + 1 < sections_.size() && sections_[i + 1].joined && built(i + 1);
+        };
+        std::size_t quads = 0;
+        for (std::size_t i = 0; i < sections_.size(); ++i) {
+            if (!built(i)) continue;
+            bool from = false, onward = false;
+            joins(i, from, onward);
+            quads += from ? 6 + (onward ? 0 : 1) : 1;
+        }
+        const std::size_t firstIndex = m.indices.size();
+        const std::size_t firstKind = m.kinds.size();
+        m.indices.resize(firstIndex + quads * 6);
+        m.kinds.resize(firstKind + quads * 2);
+        std::uint32_t* index = m.indices.data() + firstIndex;
+        Surface* kind = m.kinds.data() + firstKind;
+        // As quad() lays them: a b c d counter-clockwise seen from outside.
+        const auto put = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
+                             Surface k) {
+            index[0] = a;
+            index[1] = b;
+            index[2] = c;
+            index[3] = a;
+            index[4] = c;
+            index[5] = d;
+            index += 6;
+            kind[0] = k;
+            kind[1] = k;
+            kind += 2;
+        };
         for (std::size_t i = 0; i < sections_.size(); ++i) {
             const Section& s = sections_[i];
             if (!built(i)) continue;
-            const bool from = i > 0 && s.joined && built(i - 1);
-            const bool onward = i + 1 < sections_.size() && sections_[i + 1].joined && built(i + 1);
+            bool from = false, onward = false;
+            joins(i, from, onward);
             if (from) {
                 const std::size_t p = i - 1;
-                quad(m, v(p, 0), v(p, 1), v(i, 1), v(i, 0), Surface::Edge);
-                quad(m, v(p, 1), v(p, 2), v(i, 2), v(i, 1), s.top);
-                quad(m, v(p, 2), v(p, 3), v(i, 3), v(i, 2), Surface::Edge);
-                quad(m, v(p, 3), v(p, 5), v(i, 5), v(i, 3), Surface::Edge);  // right side
-                quad(m, v(p, 4), v(p, 0), v(i, 0), v(i, 4), Surface::Edge);  // left side
-                quad(m, v(p, 5), v(p, 4), v(i, 4), v(i, 5), Surface::Edge);  // underside
+                put(v(p, 0), v(p, 1), v(i, 1), v(i, 0), Surface::Edge);
+                put(v(p, 1), v(p, 2), v(i, 2), v(i, 1), s.top);
+                put(v(p, 2), v(p, 3), v(i, 3), v(i, 2), Surface::Edge);
+                put(v(p, 3), v(p, 5), v(i, 5), v(i, 3), Surface::Edge);  // right side
+                put(v(p, 4), v(p, 0), v(i, 0), v(i, 4), Surface::Edge);  // left side
+                put(v(p, 5), v(p, 4), v(i, 4), v(i, 5), Surface::Edge);  // underside
             }
-            if (!from) quad(m, v(i, 0), v(i, 4), v(i, 5), v(i, 3), Surface::Edge);  // start cap
-            if (!onward && from) quad(m, v(i, 3), v(i, 5), v(i, 4), v(i, 0), Surface::Edge);
+            if (!from) put(v(i, 0), v(i, 4), v(i, 5), v(i, 3), Surface::Edge);  // start cap
+            if (!onward && from) put(v(i, 3), v(i, 5), v(i, 4), v(i, 0), Surface::Edge);
         }
     }
 
@@ -423,10 +479,8 @@ class Layer {
     void bounds(Shape& shape) const {
         shape.min = glm::vec3(1e9f);
         shape.max = glm::vec3(-1e9f);
-        for (const glm::vec3& v : shape.mesh.vertices) {
-            shape.min = glm::min(shape.min, v);
-            shape.max = glm::max(shape.max, v);
-        }
+        const auto& v = shape.mesh.vertices;
+        widen(shape.min, shape.max, v.data(), v.data() + v.size());
     }
 
     // The axis-aligned box around an oriented one: `centre`, heading `yaw`, `size` = (across,
@@ -546,8 +600,7 @@ class Layer {
         // Each section's lowest corner, once; the sections lie in order of distance.
         std::vector<float> bottoms(sections_.size());
         for (std::size_t k = 0; k < sections_.size(); ++k) {
-            glm::vec3 c[6];
-            corners(sections_[k], c);
+            const auto& c = corners_[k];
             bottoms[k] = std::min({c[0].y, c[3].y, c[4].y, c[5].y});
         }
         const auto lowest = [&](float from, float to) {
@@ -567,12 +620,8 @@ class Layer {
             const float from = sections_[i].distance;
             std::size_t j = i;
             for (; j < sections_.size(); ++j) {
-                glm::vec3 c[6];
-                corners(sections_[j], c);
-                for (const glm::vec3& p : c) {
-                    lo = glm::min(lo, p);
-                    hi = glm::max(hi, p);
-                }
+                const auto& c = corners_[j];
+                widen(lo, hi, c.data(), c.data() + c.size());
                 if (sections_[j].distance - from >= kChunk) break;
             }
             j = std::min(j, sections_.size() - 1);
@@ -597,6 +646,7 @@ class Layer {
   private:
     const Table& table_;
     std::vector<Section> sections_;
+    std::vector<std::array<glm::vec3, 6>> corners_;  // corners() of each section, once laid
     std::vector<float> speeds_;
     std::vector<std::size_t> wallAt_;
     std::size_t finishAt_ = 0;

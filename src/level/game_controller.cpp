@@ -59,6 +59,17 @@ const ClassInfo& GameController::classInfo() {
     return info;
 }
 
+GameController::Kept GameController::keptBy(const PreferenceStore& prefs) {
+    Kept kept;
+    if (prefs.getInt(keys::FreeRoam) == 0) kept.level = prefs.getInt(keys::levelActual);
+    const int angle = prefs.getInt(keys::CarAngle);
+    if (angle == 1 || angle == 2) {
+        kept.carList = angle;
+        kept.car = prefs.getInt(keys::cocheIndex);
+    }
+    return kept;
+}
+
 void GameController::start() {
     Engine& e = engine();
     PreferenceStore& prefs = e.prefs();
@@ -96,6 +107,8 @@ void GameController::start() {
     e.log().info(std::to_string(levelActual));
 }
 
+// The level scene builds only what keptBy says these two keep: a change to the choice here is
+// a change to keptBy too.
 void GameController::setUpLevel(int levelActual) {
     Engine& e = engine();
     if (freeRoamStatus != 0) {

@@ -5,6 +5,7 @@
 
 #include "platform/component.hpp"
 #include "platform/game_object.hpp"
+#include "platform/preference_store.hpp"
 #include "platform/ui.hpp"
 
 namespace sd {
@@ -58,6 +59,19 @@ class GameController final : public Component {
     void RewardAdFail();
     void UpdateCurrency();
     void SetPolkaDot(int lvlActual);
+
+    // What start keeps of the bound lists, as the profile stands: the level scene builds only
+    // these (the others start destroys in the same frame, before anything sees them).
+    struct Kept {
+        int level = -1;   // the one level of `levels` kept, -1 for none
+        int carList = 0;  // 1 or 2: only car `car` of that list is kept; 0: both lists stay
+        int car = -1;
+        [[nodiscard]] bool keepsLevel(int index) const { return index == level; }
+        [[nodiscard]] bool keepsCar(int list, int index) const {
+            return carList == 0 || (list == carList && index == car);
+        }
+    };
+    [[nodiscard]] static Kept keptBy(const PreferenceStore& prefs);
 
     // Key-for-an-advertisement requests allowed in one level scene.
     static constexpr int kMaxKeyRewardRequests = 5;

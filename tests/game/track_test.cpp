@@ -1,9 +1,14 @@
 #include "game/track.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "game/level_content.hpp"
 #include "game/tracks.hpp"
 
 namespace sd::track {
@@ -118,6 +123,39 @@ TEST(TrackBuilder, TheSameTableGivesTheSameShape) {
     EXPECT_EQ(a.mesh.vertices, b.mesh.vertices);
     EXPECT_EQ(a.line.size(), b.line.size());
     EXPECT_GT(a.length, 300.0f);
+}
+
+// Every shipped track, as its level or map builds it: whole triangles of three distinct corners
+// (a mesh list written short would end in triangles of the first vertex), one kind each, and
+// bounds that hold every corner and are reached by some.
+TEST(TrackBuilder, EveryShippedTrackIsAMeshOfWholeTrianglesInsideItsBounds) {
+    std::vector<std::pair<const Table*, Extras>> built;
+    for (const auto& level : level_content::kLevels) {
+        const auto* run = level.coinRun;
+        built.push_back({level.track, {run ? run->coins : 0, run ? run->startVolumes : 0, true}});
+    }
+    for (const auto& map : level_content::kFreeRoamMaps) {
+        built.push_back({map.track, {map.run.coins, map.run.startVolumes, false}});
+    }
+    for (const auto& [table, extras] : built) {
+        SCOPED_TRACE(std::string(table->name));
+        const Shape shape = build(*table, extras);
+        const Mesh& m = shape.mesh;
+        ASSERT_EQ(m.indices.size() % 3, 0u);
+        ASSERT_EQ(m.kinds.size(), m.indices.size() / 3);
+        for (std::size_t t = 0; t < m.indices.size(); t += 3) {
+            const std::uint32_t a = m.indices[t], b = m.indices[t + 1], c = m.indices[t + 2];
+            ASSERT_LT(std::max({a, b, c}), m.vertices.size());
+            ASSERT_TRUE(a != b && b != c && a != c) << "triangle " << t / 3;
+        }
+        glm::vec3 lo(1e9f), hi(-1e9f);
+        for (const glm::vec3& v : m.vertices) {
+            lo = glm::min(lo, v);
+            hi = glm::max(hi, v);
+        }
+        EXPECT_EQ(shape.min, lo);
+        EXPECT_EQ(shape.max, hi);
+    }
 }
 
 }  // namespace
