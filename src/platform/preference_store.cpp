@@ -4,37 +4,49 @@
 
 namespace sd {
 
-std::int32_t MemoryStore::getInt(std::string_view key) const {
+StoredValues::value_type* MemoryStore::entry(std::string_view key) const {
+    const auto at = reinterpret_cast<std::uintptr_t>(key.data());
+    Memo& memo = memo_[((at * 0x9e3779b97f4a7c15ULL) >> 56) % memo_.size()];
+    if (memo.text == key.data() && memo.deletions == deletions_ && memo.entry->first == key) {
+        return memo.entry;
+    }
     auto it = values_.find(key);
-    if (it == values_.end()) return 0;
-    const auto* value = std::get_if<std::int32_t>(&it->second);
+    if (it == values_.end()) return nullptr;
+    // The table's own entry, which the store may change: only reads go through a const store.
+    auto* found = const_cast<StoredValues::value_type*>(&*it);
+    memo = {key.data(), deletions_, found};
+    return found;
+}
+
+std::int32_t MemoryStore::getInt(std::string_view key) const {
+    const auto* e = entry(key);
+    if (!e) return 0;
+    const auto* value = std::get_if<std::int32_t>(&e->second);
     return value ? *value : 0;
 }
 
 void MemoryStore::setInt(std::string_view key, std::int32_t value) {
     ++changes_;
-    auto it = values_.find(key);
-    if (it == values_.end()) {
-        values_.emplace(std::string(key), value);
+    if (auto* e = entry(key)) {
+        e->second = value;
     } else {
-        it->second = value;
+        values_.emplace(std::string(key), value);
     }
 }
 
 std::string MemoryStore::getString(std::string_view key) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return {};
-    const auto* value = std::get_if<std::string>(&it->second);
+    const auto* e = entry(key);
+    if (!e) return {};
+    const auto* value = std::get_if<std::string>(&e->second);
     return value ? *value : std::string();
 }
 
 void MemoryStore::setString(std::string_view key, std::string_view value) {
     ++changes_;
-    auto it = values_.find(key);
-    if (it == values_.end()) {
-        values_.emplace(std::string(key), std::string(value));
+    if (auto* e = entry(key)) {
+        e->second = std::string(value);
     } else {
-        it->second = std::string(value);
+        values_.emplace(std::string(key), std::string(value));
     }
 }
 
@@ -50,12 +62,12 @@ std::vector<std::pair<std::string, StoredValue>> MemoryStore::entries() const {
 }
 
 const StoredValue* MemoryStore::find(std::string_view key) const {
-    auto it = values_.find(key);
-    return it == values_.end() ? nullptr : &it->second;
+    const auto* e = entry(key);
+    return e ? &e->second : nullptr;
 }
 
 bool MemoryStore::hasKey(std::string_view key) const {
-    return values_.find(key) != values_.end();
+    return entry(key) != nullptr;
 }
 
 void MemoryStore::deleteKey(std::string_view key) {

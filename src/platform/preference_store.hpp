@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -74,6 +75,16 @@ using StoredValues = std::unordered_map<std::string, StoredValue, TextHash, std:
 // A store in memory, for tests and for runs that keep no profile.
 class MemoryStore final : public PreferenceStore {
   public:
+    MemoryStore() = default;
+    // A copy holds entries of its own: what either remembers of where an entry is stays its own.
+    MemoryStore(const MemoryStore& other)
+        : values_(other.values_), changes_(other.changes_), deletions_(other.deletions_) {}
+    MemoryStore& operator=(const MemoryStore& other) {
+        values_ = other.values_;
+        changes_ = other.changes_;
+        ++deletions_;  // forgets every entry it remembered
+        return *this;
+    }
     [[nodiscard]] std::int32_t getInt(std::string_view key) const override;
     void setInt(std::string_view key, std::int32_t value) override;
     [[nodiscard]] std::string getString(std::string_view key) const override;
@@ -92,9 +103,20 @@ class MemoryStore final : public PreferenceStore {
     [[nodiscard]] std::uint64_t deletions() const { return deletions_; }
 
   private:
+    // The entry of `key`, or null. The game reads the same few dozen keys over and over, each from
+    // a constant text: the entry found last for a text at that address is checked (same text, no
+    // deletion since) before the table is searched. Entries stay where they are until deleted.
+    [[nodiscard]] StoredValues::value_type* entry(std::string_view key) const;
+
     StoredValues values_;
     std::uint64_t changes_ = 0;
     std::uint64_t deletions_ = 0;
+    struct Memo {
+        const char* text = nullptr;
+        std::uint64_t deletions = 0;
+        StoredValues::value_type* entry = nullptr;
+    };
+    mutable std::array<Memo, 256> memo_{};
 };
 
 }  // namespace sd

@@ -44,5 +44,35 @@ TEST(MemoryStore, KeepsTypesAndListsInKeyOrder) {
     EXPECT_EQ(store.find("gone"), nullptr);
 }
 
+// Reads remember where a key's entry was by the address of the key's text: a text rewritten in
+// place, a deleted key and a copied store are each read afresh.
+TEST(MemoryStore, ReadsFromOneTextBufferFollowItsContents) {
+    MemoryStore store;
+    store.setInt("Mission0", 1);
+    store.setInt("Mission1", 2);
+    char key[] = "Mission0";
+    EXPECT_EQ(store.getInt(key), 1);
+    key[7] = '1';
+    EXPECT_EQ(store.getInt(key), 2);
+    key[7] = '2';
+    EXPECT_EQ(store.getInt(key), 0);
+    EXPECT_FALSE(store.hasKey(key));
+
+    key[7] = '1';
+    EXPECT_EQ(store.getInt(key), 2);
+    store.deleteKey("Mission1");
+    EXPECT_FALSE(store.hasKey(key));
+    store.setString("Mission1", "again");
+    EXPECT_EQ(store.getString(key), "again");
+
+    MemoryStore copy = store;
+    copy.setString("Mission1", "copied");
+    EXPECT_EQ(store.getString(key), "again");
+    EXPECT_EQ(copy.getString(key), "copied");
+    store = copy;
+    copy.setString("Mission1", "changed");
+    EXPECT_EQ(store.getString(key), "copied");
+}
+
 }  // namespace
 }  // namespace sd
