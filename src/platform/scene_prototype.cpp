@@ -77,6 +77,7 @@ struct Prototype {
     // it, its hooks.
     struct Part {
         const Component* from;
+        const ClassInfo* info;
         std::size_t size;
         std::ptrdiff_t objectAt;
         std::ptrdiff_t componentAt;
@@ -140,7 +141,7 @@ std::unique_ptr<Prototype> buildPrototype(void (*builder)(Scene&)) {
             const std::size_t size = c->instanceSize();
             if (size == 0) p->copyable = false;
             const char* start = static_cast<const char*>(dynamic_cast<const void*>(c.get()));
-            p->parts.push_back({c.get(), size, objectBase(*c) - start,
+            p->parts.push_back({c.get(), &c->info(), size, objectBase(*c) - start,
                                 reinterpret_cast<const char*>(c.get()) - start});
             p->slotOf.add(c->life(), static_cast<std::uint32_t>(p->base.size()));
             p->base.push_back(objectBase(*c));
@@ -242,7 +243,19 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
             part.from->copyTo(memory[k]);
             auto* made = reinterpret_cast<Component*>(memory[k] + part.componentAt);
             ++k;
-            o.attach(std::unique_ptr<Component>(made), c->hooks_);
+            // Attached as GameObject::attach does for a scene being built, and listed with its
+            // class: it comes after every component of the loaded scene, so it goes last unless
+            // persistent components end the list.
+            made->object_ = &o;
+            made->hooks_ = c->hooks_;
+            o.components_.push_back(std::unique_ptr<Component>(made));
+            std::vector<Component*>& list = classList(*part.info);
+            if (list.empty() || list.back()->object_->scene_ != persistent_.get()) {
+                made->serial_ = ++nextSerial_;
+                list.push_back(made);
+            } else {
+                registerComponent(*made);
+            }
         }
         if (src.pendingContent_) o.pendingContent_ = src.pendingContent_;
     }
