@@ -1,0 +1,160 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/transform.hpp"
+
+namespace sd::rig {
+
+// Tells a rig's frame pass when it would only write again what its nodes already hold. A pass is a
+// pure function of what it reads: the local values of its nodes, the placements they hang from and
+// a number of its own (the time step). When the last pass wrote nothing new (its nodes read after
+// it as they did before it) and everything reads as it did then, running it again gives the same
+// writes to the last bit, so it is left out. A parked car (a level's wait for the next scene) poses
+// its rig once or twice, then stands.
+//
+// A node's placement is its parent's and its own local values. A parent among the pass's nodes is
+// covered by their comparison; each other parent is compared once by the stamp of its placement.
+// `kMax` is the most nodes a pass reads; a pass reading more is never left out.
+template <std::size_t kMax>
+class RestGuard {
+  public:
+    // What the pass reads now: `nodes` (null where a node is not bound) and `extra`. True when the
+    // pass can be left out; else run it and call settled() with the same nodes.
+    bool atRest(const Transform* const* nodes, std::size_t count, float extra) {
+        if (count > kMax) {
+            resting_ = false;
+            count_ = 0;
+            return false;
+        }
+        if (resting_ && count == count_ && sameBits(extra, extra_) && unchanged(nodes)) return true;
+        if (!sameShape(nodes, count)) relist(nodes, count);
+        extra_ = extra;
+        Transform::Batch placements;
+        for (std::size_t k = 0; k < outside_; ++k) {
+            startStamp_[k] = placements.parentStamp(*child_[k]);
+        }
+        for (std::size_t i = 0; i < count_; ++i) start_[i] = localsOf(nodes[i]);
+        return false;
+    }
+
+    // After the pass ran: whether it changed anything it reads, kept for the next frame.
+    void settled(const Transform* const* nodes) {
+        bool unchanged = sameShape(nodes, count_);
+        Transform::Batch placements;
+        for (std::size_t k = 0; k < outside_; ++k) {
+            stamp_[k] = placements.parentStamp(*child_[k]);
+            unchanged = unchanged && stamp_[k] == startStamp_[k];
+        }
+        for (std::size_t i = 0; i < count_; ++i) {
+            locals_[i] = localsOf(nodes[i]);
+            unchanged = unchanged && locals_[i] == start_[i];
+        }
+        resting_ = unchanged;
+    }
+
+  private:
+    // A node's local values as five words, compared without a call: a pass reads dozens of nodes
+    // every frame.
+    struct Locals {
+        std::uint64_t words[5];
+        friend bool operator==(const Locals& a, const Locals& b) {
+            std::uint64_t differ = 0;
+            for (std::size_t w = 0; w < 5; ++w) differ |= a.words[w] ^ b.words[w];
+            return differ == 0;
+        }
+    };
+    static_assert(sizeof(glm::vec3) == 12 && sizeof(glm::quat) == 16, "40 bytes of local values");
+
+    static Locals localsOf(const Transform* node) {
+        Locals l{};
+        if (!node) return l;
+        auto* bytes = reinterpret_cast<unsigned char*>(l.words);
+        std::memcpy(bytes, &node->localPosition, 12);
+        std::memcpy(bytes + 12, &node->localRotation, 16);
+        std::memcpy(bytes + 28, &node->localScale, 12);
+        return l;
+    }
+    template <class T>
+    static bool sameBits(const T& a, const T& b) {
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    }
+
+    // Everything the last pass read after it ran, read again the same.
+    bool unchanged(const Transform* const* nodes) const {
+        for (std::size_t i = 0; i < count_; ++i) {
+            const Transform* node = nodes[i];
+            if (node != node_[i]) return false;
+            if (node && (node->parent() != parent_[i] || (node->childCount() == 0) != leaf_[i] ||
+                         !(localsOf(node) == locals_[i]))) {
+                return false;
+            }
+        }
+        Transform::Batch placements;
+        for (std::size_t k = 0; k < outside_; ++k) {
+            if (placements.parentStamp(*child_[k]) != stamp_[k]) return false;
+        }
+        return true;
+    }
+
+    // The same nodes on the same parents, each with children or without as before (which way a
+    // pass turns its nodes may depend on it).
+    bool sameShape(const Transform* const* nodes, std::size_t count) const {
+        if (count != count_) return false;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Transform* node = nodes[i];
+            if (node != node_[i]) return false;
+            if (node && (node->parent() != parent_[i] || (node->childCount() == 0) != leaf_[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Notes the nodes' shape and the parents outside them, each with one of its children.
+    void relist(const Transform* const* nodes, std::size_t count) {
+        count_ = count;
+        outside_ = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Transform* node = nodes[i];
+            node_[i] = node;
+            parent_[i] = node ? node->parent() : nullptr;
+            leaf_[i] = node && node->childCount() == 0;
+            const Transform* parent = parent_[i];
+            if (!parent || listed(parent, nodes, count)) continue;
+            bool known = false;
+            for (std::size_t k = 0; k < outside_ && !known; ++k) {
+                known = child_[k]->parent() == parent;
+            }
+            if (!known) child_[outside_++] = node;
+        }
+    }
+    static bool listed(const Transform* t, const Transform* const* nodes, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (nodes[i] == t) return true;
+        }
+        return false;
+    }
+
+    std::array<const Transform*, kMax> node_{};
+    std::array<const Transform*, kMax> parent_{};
+    std::array<bool, kMax> leaf_{};
+    std::array<Locals, kMax> locals_{};  // after the last pass
+    std::array<Locals, kMax> start_{};   // before it
+    // Parents that are not among the nodes: one child of each, and their placements' stamps.
+    std::array<const Transform*, kMax> child_{};
+    std::array<std::uint64_t, kMax> stamp_{};
+    std::array<std::uint64_t, kMax> startStamp_{};
+    std::size_t count_ = 0;
+    std::size_t outside_ = 0;
+    float extra_ = 0.0f;
+    bool resting_ = false;
+};
+
+}  // namespace sd::rig
