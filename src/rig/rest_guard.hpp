@@ -12,6 +12,12 @@
 
 namespace sd::rig {
 
+// Compared bit for bit: a zero of either sign and a NaN count as their own values.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 // Tells a rig's frame pass when it would only write again what its nodes already hold. A pass is a
 // pure function of what it reads: the local values of its nodes, the placements they hang from and
 // a number of its own (the time step). When the last pass wrote nothing new (its nodes read after
@@ -60,30 +66,24 @@ class RestGuard {
     }
 
   private:
-    // A node's local values as five words, compared without a call: a pass reads dozens of nodes
-    // every frame.
+    // A node's local values, compared bit for bit.
     struct Locals {
-        std::uint64_t words[5];
+        glm::vec3 position{0.0f};
+        glm::quat rotation{0.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{0.0f};
         friend bool operator==(const Locals& a, const Locals& b) {
-            std::uint64_t differ = 0;
-            for (std::size_t w = 0; w < 5; ++w) differ |= a.words[w] ^ b.words[w];
-            return differ == 0;
+            return sameBits(a.position, b.position) && sameBits(a.rotation, b.rotation) &&
+                   sameBits(a.scale, b.scale);
         }
     };
-    static_assert(sizeof(glm::vec3) == 12 && sizeof(glm::quat) == 16, "40 bytes of local values");
 
     static Locals localsOf(const Transform* node) {
-        Locals l{};
-        if (!node) return l;
-        auto* bytes = reinterpret_cast<unsigned char*>(l.words);
-        std::memcpy(bytes, &node->localPosition, 12);
-        std::memcpy(bytes + 12, &node->localRotation, 16);
-        std::memcpy(bytes + 28, &node->localScale, 12);
-        return l;
+        if (!node) return {};
+        return {node->localPosition, node->localRotation, node->localScale};
     }
-    template <class T>
-    static bool sameBits(const T& a, const T& b) {
-        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    static bool holds(const Transform& node, const Locals& seen) {
+        return sameBits(node.localPosition, seen.position) &&
+               sameBits(node.localRotation, seen.rotation) && sameBits(node.localScale, seen.scale);
     }
 
     // Everything the last pass read after it ran, read again the same.
@@ -92,7 +92,7 @@ class RestGuard {
             const Transform* node = nodes[i];
             if (node != node_[i]) return false;
             if (node && (node->parent() != parent_[i] || (node->childCount() == 0) != leaf_[i] ||
-                         !(localsOf(node) == locals_[i]))) {
+                         !holds(*node, locals_[i]))) {
                 return false;
             }
         }
