@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -36,10 +37,17 @@ class RestGuard {
     bool atRest(const Transform* const* nodes, std::size_t count, float extra) {
         if (count > kMax) {
             resting_ = false;
-            count_ = 0;
+            watching_ = false;
             return false;
         }
         if (resting_ && count == count_ && sameBits(extra, extra_) && unchanged(nodes)) return true;
+        resting_ = false;
+        // A pass that keeps changing what it reads (a car on the move) is watched in one frame of
+        // kWatchEvery only, so that its frames cost little more than the pass; it is left out
+        // only after a watched pass wrote nothing new.
+        watching_ = busy_ < kBusyPasses || ++unwatched_ >= kWatchEvery;
+        if (!watching_) return false;
+        unwatched_ = 0;
         if (!sameShape(nodes, count)) relist(nodes, count);
         extra_ = extra;
         Transform::Batch placements;
@@ -52,6 +60,7 @@ class RestGuard {
 
     // After the pass ran: whether it changed anything it reads, kept for the next frame.
     void settled(const Transform* const* nodes) {
+        if (!watching_) return;
         bool unchanged = sameShape(nodes, count_);
         Transform::Batch placements;
         for (std::size_t k = 0; k < outside_; ++k) {
@@ -63,7 +72,13 @@ class RestGuard {
             unchanged = unchanged && locals_[i] == start_[i];
         }
         resting_ = unchanged;
+        busy_ = unchanged ? 0 : std::min(busy_ + 1, kBusyPasses);
     }
+
+    // Passes in a row that changed something before the guard watches only now and then, and how
+    // often it watches then.
+    static constexpr int kBusyPasses = 2;
+    static constexpr int kWatchEvery = 8;
 
   private:
     // A node's local values, compared bit for bit.
@@ -155,6 +170,9 @@ class RestGuard {
     std::size_t outside_ = 0;
     float extra_ = 0.0f;
     bool resting_ = false;
+    bool watching_ = false;  // this frame's pass is recorded
+    int busy_ = 0;           // watched passes in a row that changed something
+    int unwatched_ = 0;      // passes since the last watched one
 };
 
 }  // namespace sd::rig

@@ -61,6 +61,26 @@ TEST_F(RestGuardTest, APassThatWritesNothingNewIsLeftOutUntilSomethingItReadsCha
     EXPECT_TRUE(frame(stretch));
 }
 
+// A pass whose nodes move every frame (a car on the move) is watched now and then only; it is
+// never left out while they move, and soon after they stop.
+TEST_F(RestGuardTest, APassOnTheMoveIsNeverLeftOutAndRestsSoonAfterItStops) {
+    using Guard = rig::RestGuard<4>;
+    auto follow = [this] {
+        second->transform().localScale.z = 1.0f + hub->transform().localPosition.x;
+    };
+    for (int i = 0; i < 40; ++i) {
+        hub->transform().localPosition.x = 0.01f * static_cast<float>(i + 1);
+        EXPECT_FALSE(frame(follow)) << "frame " << i;
+    }
+    int frames = 0;
+    while (!frame(follow) && frames < 100) ++frames;
+    EXPECT_LE(frames, Guard::kWatchEvery + 1);
+    // Moved while at rest, it is watched at once again.
+    hub->transform().localPosition.z = 0.5f;
+    EXPECT_FALSE(frame(follow));
+    EXPECT_TRUE(frame(follow));
+}
+
 TEST_F(RestGuardTest, EveryInputOfThePassWakesItAgain) {
     const std::function<void(RestGuardTest&)> changes[] = {
         // The nodes' own local values, to the last bit (a zero's sign included).
