@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -28,19 +29,21 @@ bool sameBits(const T& a, const T& b) {
 //
 // A node's placement is its parent's and its own local values. A parent among the pass's nodes is
 // covered by their comparison; each other parent is compared once by the stamp of its placement.
-// `kMax` is the most nodes a pass reads; a pass reading more is never left out.
+// `kMax` is the most nodes a pass reads; a pass reading more (or more than kMaxExtra numbers) is
+// never left out.
 template <std::size_t kMax>
 class RestGuard {
   public:
-    // What the pass reads now: `nodes` (null where a node is not bound) and `extra`. True when the
+    // What the pass reads now: `nodes` (null where a node is not bound) and `extra`, the numbers of
+    // its own it reads (at most kMaxExtra). True when the
     // pass can be left out; else run it and call settled() with the same nodes.
-    bool atRest(const Transform* const* nodes, std::size_t count, float extra) {
-        if (count > kMax) {
+    bool atRest(const Transform* const* nodes, std::size_t count, std::span<const float> extra) {
+        if (count > kMax || extra.size() > kMaxExtra) {
             resting_ = false;
             watching_ = false;
             return false;
         }
-        if (resting_ && count == count_ && sameBits(extra, extra_) && unchanged(nodes)) return true;
+        if (resting_ && count == count_ && sameExtra(extra) && unchanged(nodes)) return true;
         resting_ = false;
         // A pass that keeps changing what it reads (a car on the move) is watched in one frame of
         // kWatchEvery only, so that its frames cost little more than the pass; it is left out
@@ -49,7 +52,8 @@ class RestGuard {
         if (!watching_) return false;
         unwatched_ = 0;
         if (!sameShape(nodes, count)) relist(nodes, count);
-        extra_ = extra;
+        extraCount_ = extra.size();
+        std::copy(extra.begin(), extra.end(), extra_.begin());
         Transform::Batch placements;
         for (std::size_t k = 0; k < outside_; ++k) {
             startStamp_[k] = placements.parentStamp(*child_[k]);
@@ -79,6 +83,7 @@ class RestGuard {
     // often it watches then.
     static constexpr int kBusyPasses = 2;
     static constexpr int kWatchEvery = 8;
+    static constexpr std::size_t kMaxExtra = 16;
 
   private:
     // A node's local values, compared bit for bit.
@@ -99,6 +104,13 @@ class RestGuard {
     static bool holds(const Transform& node, const Locals& seen) {
         return sameBits(node.localPosition, seen.position) &&
                sameBits(node.localRotation, seen.rotation) && sameBits(node.localScale, seen.scale);
+    }
+
+    // An empty list may have no storage at all, so it is never handed to memcmp.
+    bool sameExtra(std::span<const float> extra) const {
+        return extra.size() == extraCount_ &&
+               (extra.empty() ||
+                std::memcmp(extra.data(), extra_.data(), extra.size() * sizeof(float)) == 0);
     }
 
     // Everything the last pass read after it ran, read again the same.
@@ -168,7 +180,8 @@ class RestGuard {
     std::array<std::uint64_t, kMax> startStamp_{};
     std::size_t count_ = 0;
     std::size_t outside_ = 0;
-    float extra_ = 0.0f;
+    std::array<float, kMaxExtra> extra_{};
+    std::size_t extraCount_ = 0;
     bool resting_ = false;
     bool watching_ = false;  // this frame's pass is recorded
     int busy_ = 0;           // watched passes in a row that changed something

@@ -110,7 +110,7 @@ void SuspensionTraction::update() {
         ends[2 * i] = first ? &first->transform() : nullptr;
         ends[2 * i + 1] = second ? &second->transform() : nullptr;
     }
-    if (stretchRest_.atRest(ends.data(), ends.size(), 0.0f)) return;
+    if (stretchRest_.atRest(ends.data(), ends.size(), {})) return;
 
     Transform::Batch placements;
     for (std::size_t i = 0; i < kStretchedCount; ++i) {
@@ -148,7 +148,7 @@ void SuspensionTraction::lateUpdate() {
         seconds[count] = &second->transform();
         ++count;
     }
-    if (aimRest_.atRest(ends.data(), ends.size(), 0.0f)) return;
+    if (aimRest_.atRest(ends.data(), ends.size(), {})) return;
     Transform::Batch placements;
     placements.faceEachOther(firsts.data(), seconds.data(), count);
     aimRest_.settled(ends.data());

@@ -60,7 +60,8 @@ void SuspensionWheelBolide::lateUpdate() {
         nodes[i] = node ? &node->transform() : nullptr;
     }
     // The time step sets how far the arms ease: the same nodes at another step turn otherwise.
-    if (rest_.atRest(nodes.data(), nodes.size(), engine().time.deltaTime)) return;
+    const float step[] = {engine().time.deltaTime};
+    if (rest_.atRest(nodes.data(), nodes.size(), step)) return;
     pose();
     rest_.settled(nodes.data());
 }

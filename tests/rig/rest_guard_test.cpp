@@ -38,8 +38,9 @@ struct RestGuardTest : ::testing::Test {
         return {&first->transform(), &second->transform(), &hub->transform()};
     }
     // One frame of a pass that writes `write` (nothing when empty): whether it was left out.
-    bool frame(const std::function<void()>& write = {}, float extra = 1.0f / 60.0f) {
+    bool frame(const std::function<void()>& write = {}, float step = 1.0f / 60.0f) {
         const auto n = nodes();
+        const float extra[] = {step};
         if (guard.atRest(n.data(), n.size(), extra)) return true;
         if (write) write();
         guard.settled(n.data());
@@ -113,16 +114,16 @@ TEST_F(RestGuardTest, EveryInputOfThePassWakesItAgain) {
 
 TEST_F(RestGuardTest, AnUnboundNodeAndTooManyNodesAreNeverTakenForRest) {
     std::array<const Transform*, 3> some{&first->transform(), nullptr, &hub->transform()};
-    EXPECT_FALSE(guard.atRest(some.data(), some.size(), 0.0f));
+    EXPECT_FALSE(guard.atRest(some.data(), some.size(), {}));
     guard.settled(some.data());
-    EXPECT_TRUE(guard.atRest(some.data(), some.size(), 0.0f));
+    EXPECT_TRUE(guard.atRest(some.data(), some.size(), {}));
     some[1] = &second->transform();  // bound since
-    EXPECT_FALSE(guard.atRest(some.data(), some.size(), 0.0f));
+    EXPECT_FALSE(guard.atRest(some.data(), some.size(), {}));
 
     rig::RestGuard<2> small;
     const auto n = nodes();
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FALSE(small.atRest(n.data(), n.size(), 0.0f));
+        EXPECT_FALSE(small.atRest(n.data(), n.size(), {}));
         small.settled(n.data());
     }
 }
