@@ -81,7 +81,7 @@ class RestGuard {
 
     // Passes in a row that changed something before the guard watches only now and then, and how
     // often it watches then.
-    static constexpr int kBusyPasses = 2;
+    static constexpr int kBusyPasses = 4;
     static constexpr int kWatchEvery = 8;
     static constexpr std::size_t kMaxExtra = 16;
 
