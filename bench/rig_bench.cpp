@@ -7,6 +7,7 @@
 #include "bench_frames.hpp"
 #include "diagnostics/fps.hpp"
 #include "platform/engine.hpp"
+#include "platform/vehicle.hpp"
 #include "rig/rig_models.hpp"
 
 namespace {
@@ -59,6 +60,20 @@ void BM_BolideRigFrame(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_BolideRigFrame);
+
+// Both rigs on parked cars (a vehicle that is never driven, as in a level's wait for the next
+// scene): after a frame or two nothing the rigs read changes, and each frame only checks that.
+void BM_ParkedRigsFrame(benchmark::State& state) {
+    runFrames(state, [](sd::Scene& scene) {
+        sd::GameObject& traction = car(scene, "Traction car", -3.0f);
+        traction.addComponent<sd::Vehicle>();
+        sd::rig::buildTractionRig(scene, traction);
+        sd::GameObject& bolide = car(scene, "Open-wheel car", 3.0f);
+        bolide.addComponent<sd::Vehicle>();
+        sd::rig::buildBolideRig(scene, bolide);
+    });
+}
+BENCHMARK(BM_ParkedRigsFrame);
 
 // The overlay alone: a sample every 0.1 s and one formatted label per pass.
 void BM_FpsOverlayFrame(benchmark::State& state) {

@@ -198,10 +198,15 @@ void MenuManager::refreshBalancesAndBuyButtons() {
     const std::int32_t money = prefs.getInt(keys::MoneyAmount);
     if (Text* label = moneyText.get()) assignDecimal(label->text, money);
     if (Text* label = keyText.get()) assignDecimal(label->text, prefs.getInt(keys::KeyAmount));
+    // Nothing but this refresh changes whether a buy button can be pressed once the scene is
+    // built: while the balance stays, the buttons already say what it affords.
+    if (buyButtonsShown_ && money == buyButtonsShownFor_) return;
     menu::setInteractable(menu::element(FR_BuyButtons, 0), money >= kFreeRoamMapPrice);
     for (std::size_t slot = 0; slot < kGarageSlots; ++slot) {
         menu::setInteractable(menu::element(BuyButtons, slot), money >= kBuyThresholds[slot]);
     }
+    buyButtonsShown_ = true;
+    buyButtonsShownFor_ = money;
 }
 
 }  // namespace sd

@@ -110,6 +110,10 @@ class MenuManager final : public Component {
     void refreshBalancesAndBuyButtons();
 
     Sequence loadScene2(int levelIndex);
+
+    // The balance the buy buttons were last set for.
+    bool buyButtonsShown_ = false;
+    std::int32_t buyButtonsShownFor_ = 0;
 };
 
 }  // namespace sd

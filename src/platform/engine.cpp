@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <map>
 
 #include "platform/ui.hpp"
@@ -429,9 +430,18 @@ void Engine::startSequence(Component& owner, Sequence sequence) {
     Waiting waiting{&owner, handle, WaitKind::NextFrame, 0.0, 0};
     schedule(waiting, handle.promise().wait);
     waiting_.push_back(waiting);
+    timedWorkChanged_ = true;
 }
 
 void Engine::runSequences() {
+    // Most frames of a wait resume nothing: while no wait or call can be due yet, neither list is
+    // walked. Entries whose owner is gone meanwhile are dropped at the frame's end all the same.
+    if (!timedWorkChanged_ && !nextFrameWaiting_ &&
+        time.realtimeSinceStartup + kTimeEpsilon < earliestRealDue_ &&
+        time.time + kTimeEpsilon < earliestGameDue_) {
+        return;
+    }
+    timedWorkChanged_ = false;
     for (std::size_t i = 0; i < waiting_.size(); ++i) {
         const Waiting w = waiting_[i];  // a resumed sequence may start another and grow the list
         if (!w.handle) continue;
@@ -474,6 +484,27 @@ void Engine::runSequences() {
         call(*s.owner, *s.operation, OpArg::none());
     }
     eraseIf(scheduled_, [](const Scheduled& s) { return !s.operation; });
+
+    // The soonest anything left can be due (a due that is no number never is).
+    nextFrameWaiting_ = false;
+    earliestRealDue_ = std::numeric_limits<double>::infinity();
+    earliestGameDue_ = std::numeric_limits<double>::infinity();
+    for (const Waiting& w : waiting_) {
+        switch (w.kind) {
+            case WaitKind::NextFrame:
+                nextFrameWaiting_ = true;
+                break;
+            case WaitKind::GameSeconds:
+                if (w.due < earliestGameDue_) earliestGameDue_ = w.due;
+                break;
+            case WaitKind::RealSeconds:
+                if (w.due < earliestRealDue_) earliestRealDue_ = w.due;
+                break;
+        }
+    }
+    for (const Scheduled& s : scheduled_) {
+        if (s.due < earliestGameDue_) earliestGameDue_ = s.due;
+    }
 }
 
 void Engine::invoke(Component& owner, std::string_view name, double seconds) {
@@ -484,6 +515,7 @@ void Engine::invoke(Component& owner, std::string_view name, double seconds) {
         return;
     }
     scheduled_.push_back({&owner, op, time.time + seconds, time.frameCount});
+    timedWorkChanged_ = true;
 }
 
 void Engine::destroy(GameObject& object) {

@@ -203,6 +203,12 @@ class Engine {
     std::vector<Component*> guiDrawers_;
     std::vector<Waiting> waiting_;
     std::vector<Scheduled> scheduled_;
+    // What runSequences left: whether a sequence waits for the next frame, and the soonest due of
+    // the timed waits and calls (game time covers both), until a sequence or call is added.
+    bool timedWorkChanged_ = false;
+    bool nextFrameWaiting_ = false;
+    double earliestRealDue_ = 0.0;
+    double earliestGameDue_ = 0.0;
     // Live components of each class in scene order, by class id.
     struct ClassList {
         const ClassInfo* info = nullptr;

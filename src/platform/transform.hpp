@@ -180,6 +180,13 @@ class Transform::Batch {
     void moved(const Transform& node) {
         if (!node.children_.empty()) forget();
     }
+    // Which making of `node`'s parent's placement the node hangs from now (0 at the root): two
+    // equal stamps are one placement, to the last bit, so a pass can tell that nothing above a
+    // node has moved since it last looked.
+    [[nodiscard]] std::uint64_t parentStamp(const Transform& node) {
+        const World* up = parentWorld(node);
+        return up ? up->stamp : 0;
+    }
 
   private:
     const World* parentWorld(const Transform& node) {

@@ -102,6 +102,16 @@ void SuspensionTraction::start() {
 }
 
 void SuspensionTraction::update() {
+    std::array<const Transform*, 2 * kStretchedCount> ends;
+    for (std::size_t i = 0; i < kStretchedCount; ++i) {
+        const Pair& pair = pairs()[i];
+        GameObject* first = (this->*pair.first).get();
+        GameObject* second = (this->*pair.second).get();
+        ends[2 * i] = first ? &first->transform() : nullptr;
+        ends[2 * i + 1] = second ? &second->transform() : nullptr;
+    }
+    if (stretchRest_.atRest(ends.data(), ends.size(), {})) return;
+
     Transform::Batch placements;
     for (std::size_t i = 0; i < kStretchedCount; ++i) {
         const Pair& pair = pairs()[i];
@@ -117,6 +127,7 @@ void SuspensionTraction::update() {
         a.localScale = glm::vec3(1.0f, 1.0f, ratio);
         placements.moved(a);
     }
+    stretchRest_.settled(ends.data());
 }
 
 // Both ends of every pair face each other, all the pairs in one batch: the ends' parents (the body
@@ -124,18 +135,23 @@ void SuspensionTraction::update() {
 void SuspensionTraction::lateUpdate() {
     std::array<Transform*, kPairCount> firsts;
     std::array<Transform*, kPairCount> seconds;
+    std::array<const Transform*, 2 * kPairCount> ends;
     std::size_t count = 0;
-    for (const std::uint8_t index : aimOrder()) {
-        const Pair& pair = pairs()[index];
+    for (std::size_t k = 0; k < kPairCount; ++k) {
+        const Pair& pair = pairs()[aimOrder()[k]];
         GameObject* first = (this->*pair.first).get();
         GameObject* second = (this->*pair.second).get();
+        ends[2 * k] = first ? &first->transform() : nullptr;
+        ends[2 * k + 1] = second ? &second->transform() : nullptr;
         if (!first || !second) continue;
         firsts[count] = &first->transform();
         seconds[count] = &second->transform();
         ++count;
     }
+    if (aimRest_.atRest(ends.data(), ends.size(), {})) return;
     Transform::Batch placements;
     placements.faceEachOther(firsts.data(), seconds.data(), count);
+    aimRest_.settled(ends.data());
 }
 
 }  // namespace sd

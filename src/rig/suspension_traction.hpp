@@ -6,6 +6,7 @@
 
 #include "platform/component.hpp"
 #include "platform/game_object.hpp"
+#include "rig/rest_guard.hpp"
 
 namespace sd {
 
@@ -79,6 +80,11 @@ class SuspensionTraction final : public Component {
           originalLengthleft10 = 0.0f, originalLengthleft11 = 0.0f, originalLengthleft12 = 0.0f,
           originalLengthleft13 = 0.0f, originalLengthleft14 = 0.0f, originalLengthleft15 = 0.0f,
           originalLengthleft16 = 0.0f;
+
+    // A parked car's rig is posed once, then stands: each pass is left out while it would write
+    // nothing new.
+    rig::RestGuard<2 * kStretchedCount> stretchRest_;
+    rig::RestGuard<2 * kPairCount> aimRest_;
 };
 
 }  // namespace sd

@@ -1,6 +1,8 @@
 #include "rig/suspension_wheel_bolide.hpp"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <utility>
 
 #include "platform/engine.hpp"
@@ -48,6 +50,23 @@ void SuspensionWheelBolide::start() {
 }
 
 void SuspensionWheelBolide::lateUpdate() {
+    const Ref<GameObject>* const fields[] = {
+        &wheelFL,    &wheelFR,    &wheelBL,      &wheelBR,      &wheelLook_FL, &wheelLook_FR,
+        &susLook_FL, &susLook_FR, &suspensionFL, &suspensionFR, &suspensionBL, &suspensionBR,
+    };
+    std::array<const Transform*, std::size(fields)> nodes;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const GameObject* node = fields[i]->get();
+        nodes[i] = node ? &node->transform() : nullptr;
+    }
+    // The time step sets how far the arms ease: the same nodes at another step turn otherwise.
+    const float step[] = {engine().time.deltaTime};
+    if (rest_.atRest(nodes.data(), nodes.size(), step)) return;
+    pose();
+    rest_.settled(nodes.data());
+}
+
+void SuspensionWheelBolide::pose() {
     follow(suspensionFL, wheelFL);
     follow(suspensionFR, wheelFR);
     follow(suspensionBL, wheelBL);

@@ -5,6 +5,7 @@
 
 #include "platform/component.hpp"
 #include "platform/game_object.hpp"
+#include "rig/rest_guard.hpp"
 
 namespace sd {
 
@@ -24,11 +25,15 @@ class SuspensionWheelBolide final : public Component {
   private:
     void start();
     void lateUpdate();
+    void pose();
     void aim(GameObject* wheelLook, GameObject* susLook, float factor);
 
     glm::vec3 wheelTran{0.0f};
     glm::quat lastPos{1.0f, 0.0f, 0.0f, 0.0f};
     float trunSpeed = 20.0f;
+    // A parked car's rig is posed once, then stands: the pass is left out while it would write
+    // nothing new.
+    rig::RestGuard<12> rest_;
 };
 
 }  // namespace sd

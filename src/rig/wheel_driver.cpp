@@ -1,6 +1,7 @@
 #include "rig/wheel_driver.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/engine.hpp"
@@ -55,9 +56,27 @@ void WheelDriver::followVehicle(const Vehicle& vehicle) {
 
 void WheelDriver::update() {
     if (const Vehicle* vehicle = gameObject().getComponent<Vehicle>()) {
+        // A parked car's wheels stand where the last frame put them: what places them (the car,
+        // the vehicle's wheels and springs, the steering) is compared, and they are placed again
+        // only when something differs.
+        std::array<const Transform*, 1 + 4> nodes{&gameObject().transform()};
+        for (std::size_t i = 0; i < wheels.size(); ++i) {
+            const GameObject* wheel = wheels[i].get();
+            nodes[1 + i] = wheel ? &wheel->transform() : nullptr;
+        }
+        const VehicleTuning& k = vehicle->tuning;
+        std::array<float, 16> read{vehicle->steering, k.connectionHeight, k.suspensionRest,
+                                   k.suspensionTravel};
+        for (int i = 0; i < 4; ++i) {
+            const glm::vec3& at = vehicle->wheelPosition(i);
+            std::copy(&at.x, &at.x + 3, read.begin() + 4 + 3 * i);
+        }
+        if (rest_.atRest(nodes.data(), nodes.size(), read)) return;
         followVehicle(*vehicle);
+        rest_.settled(nodes.data());
         return;
     }
+
     const double t = engine().time.time;
     const float steer = steerAngle * static_cast<float>(std::sin(angle(steerRate, t)));
     const glm::quat steering = glm::angleAxis(steer, kUpAxis);

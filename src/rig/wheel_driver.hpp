@@ -7,6 +7,7 @@
 
 #include "platform/component.hpp"
 #include "platform/game_object.hpp"
+#include "rig/rest_guard.hpp"
 
 namespace sd {
 
@@ -35,6 +36,7 @@ class WheelDriver final : public Component {
 
     std::array<glm::vec3, 4> restPosition{};
     std::array<glm::quat, 4> restRotation{};
+    rig::RestGuard<5> rest_;  // the car and its four wheels
 };
 
 }  // namespace sd

@@ -352,6 +352,29 @@ TEST_F(EngineTest, ScheduledCallOfAnUnknownOrArgumentOperationIsLoggedAndDropped
         logged("Timer has no operation PingWith without arguments; the scheduled call is dropped"));
 }
 
+// A wait or call added while a long wait is pending ends on its own frame, not the long one's.
+TEST_F(EngineTest, AShorterWaitAddedDuringALongOneEndsOnItsOwnFrame) {
+    sceneWith<Timer>(0, "Timer");
+    engine->startGame(0);
+    Timer& timer = single<Timer>();
+    timer.startSequence(timer.waitFor(waitRealSeconds(5.0)));
+    frames(30);
+    timer.startSequence(timer.waitFor(waitRealSeconds(0.5)));
+    timer.invoke("Ping", 0.25);
+    frames(14);
+    EXPECT_EQ(timer.pings, 0);
+    frames(1);
+    EXPECT_EQ(timer.pings, 1);
+    frames(14);
+    EXPECT_EQ(timer.done, 0);
+    frames(1);
+    EXPECT_EQ(timer.done, 1);
+    frames(239);
+    EXPECT_EQ(timer.done, 1);
+    frames(1);  // five seconds in
+    EXPECT_EQ(timer.done, 2);
+}
+
 // A zero delay means the next frame: a call that schedules itself again runs once a frame, and a
 // sequence started from another sequence does not pass its zero wait in the frame it started.
 TEST_F(EngineTest, ZeroDelaysWaitForTheNextFrame) {

@@ -1,0 +1,191 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/transform.hpp"
+
+namespace sd::rig {
+
+// Compared bit for bit: a zero of either sign and a NaN count as their own values.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Tells a rig's frame pass when it would only write again what its nodes already hold. A pass is a
+// pure function of what it reads: the local values of its nodes, the placements they hang from and
+// a number of its own (the time step). When the last pass wrote nothing new (its nodes read after
+// it as they did before it) and everything reads as it did then, running it again gives the same
+// writes to the last bit, so it is left out. A parked car (a level's wait for the next scene) poses
+// its rig once or twice, then stands.
+//
+// A node's placement is its parent's and its own local values. A parent among the pass's nodes is
+// covered by their comparison; each other parent is compared once by the stamp of its placement.
+// `kMax` is the most nodes a pass reads; a pass reading more (or more than kMaxExtra numbers) is
+// never left out.
+template <std::size_t kMax>
+class RestGuard {
+  public:
+    // What the pass reads now: `nodes` (null where a node is not bound) and `extra`, the numbers of
+    // its own it reads (at most kMaxExtra). True when the
+    // pass can be left out; else run it and call settled() with the same nodes.
+    bool atRest(const Transform* const* nodes, std::size_t count, std::span<const float> extra) {
+        if (count > kMax || extra.size() > kMaxExtra) {
+            resting_ = false;
+            watching_ = false;
+            return false;
+        }
+        if (resting_ && count == count_ && sameExtra(extra) && unchanged(nodes)) return true;
+        resting_ = false;
+        // A pass that keeps changing what it reads (a car on the move) is watched in one frame of
+        // kWatchEvery only, so that its frames cost little more than the pass; it is left out
+        // only after a watched pass wrote nothing new.
+        watching_ = busy_ < kBusyPasses || ++unwatched_ >= kWatchEvery;
+        if (!watching_) return false;
+        unwatched_ = 0;
+        if (!sameShape(nodes, count)) relist(nodes, count);
+        extraCount_ = extra.size();
+        std::copy(extra.begin(), extra.end(), extra_.begin());
+        Transform::Batch placements;
+        for (std::size_t k = 0; k < outside_; ++k) {
+            startStamp_[k] = placements.parentStamp(*child_[k]);
+        }
+        for (std::size_t i = 0; i < count_; ++i) start_[i] = localsOf(nodes[i]);
+        return false;
+    }
+
+    // After the pass ran: whether it changed anything it reads, kept for the next frame.
+    void settled(const Transform* const* nodes) {
+        if (!watching_) return;
+        bool unchanged = sameShape(nodes, count_);
+        Transform::Batch placements;
+        for (std::size_t k = 0; k < outside_; ++k) {
+            stamp_[k] = placements.parentStamp(*child_[k]);
+            unchanged = unchanged && stamp_[k] == startStamp_[k];
+        }
+        for (std::size_t i = 0; i < count_; ++i) {
+            locals_[i] = localsOf(nodes[i]);
+            unchanged = unchanged && locals_[i] == start_[i];
+        }
+        resting_ = unchanged;
+        busy_ = unchanged ? 0 : std::min(busy_ + 1, kBusyPasses);
+    }
+
+    // Passes in a row that changed something before the guard watches only now and then, and how
+    // often it watches then.
+    static constexpr int kBusyPasses = 4;
+    static constexpr int kWatchEvery = 8;
+    static constexpr std::size_t kMaxExtra = 16;
+
+  private:
+    // A node's local values, compared bit for bit.
+    struct Locals {
+        glm::vec3 position{0.0f};
+        glm::quat rotation{0.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{0.0f};
+        friend bool operator==(const Locals& a, const Locals& b) {
+            return sameBits(a.position, b.position) && sameBits(a.rotation, b.rotation) &&
+                   sameBits(a.scale, b.scale);
+        }
+    };
+
+    static Locals localsOf(const Transform* node) {
+        if (!node) return {};
+        return {node->localPosition, node->localRotation, node->localScale};
+    }
+    static bool holds(const Transform& node, const Locals& seen) {
+        return sameBits(node.localPosition, seen.position) &&
+               sameBits(node.localRotation, seen.rotation) && sameBits(node.localScale, seen.scale);
+    }
+
+    // An empty list may have no storage at all, so it is never handed to memcmp.
+    bool sameExtra(std::span<const float> extra) const {
+        return extra.size() == extraCount_ &&
+               (extra.empty() ||
+                std::memcmp(extra.data(), extra_.data(), extra.size() * sizeof(float)) == 0);
+    }
+
+    // Everything the last pass read after it ran, read again the same.
+    bool unchanged(const Transform* const* nodes) const {
+        for (std::size_t i = 0; i < count_; ++i) {
+            const Transform* node = nodes[i];
+            if (node != node_[i]) return false;
+            if (node && (node->parent() != parent_[i] || (node->childCount() == 0) != leaf_[i] ||
+                         !holds(*node, locals_[i]))) {
+                return false;
+            }
+        }
+        Transform::Batch placements;
+        for (std::size_t k = 0; k < outside_; ++k) {
+            if (placements.parentStamp(*child_[k]) != stamp_[k]) return false;
+        }
+        return true;
+    }
+
+    // The same nodes on the same parents, each with children or without as before (which way a
+    // pass turns its nodes may depend on it).
+    bool sameShape(const Transform* const* nodes, std::size_t count) const {
+        if (count != count_) return false;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Transform* node = nodes[i];
+            if (node != node_[i]) return false;
+            if (node && (node->parent() != parent_[i] || (node->childCount() == 0) != leaf_[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Notes the nodes' shape and the parents outside them, each with one of its children.
+    void relist(const Transform* const* nodes, std::size_t count) {
+        count_ = count;
+        outside_ = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Transform* node = nodes[i];
+            node_[i] = node;
+            parent_[i] = node ? node->parent() : nullptr;
+            leaf_[i] = node && node->childCount() == 0;
+            const Transform* parent = parent_[i];
+            if (!parent || listed(parent, nodes, count)) continue;
+            bool known = false;
+            for (std::size_t k = 0; k < outside_ && !known; ++k) {
+                known = child_[k]->parent() == parent;
+            }
+            if (!known) child_[outside_++] = node;
+        }
+    }
+    static bool listed(const Transform* t, const Transform* const* nodes, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (nodes[i] == t) return true;
+        }
+        return false;
+    }
+
+    std::array<const Transform*, kMax> node_{};
+    std::array<const Transform*, kMax> parent_{};
+    std::array<bool, kMax> leaf_{};
+    std::array<Locals, kMax> locals_{};  // after the last pass
+    std::array<Locals, kMax> start_{};   // before it
+    // Parents that are not among the nodes: one child of each, and their placements' stamps.
+    std::array<const Transform*, kMax> child_{};
+    std::array<std::uint64_t, kMax> stamp_{};
+    std::array<std::uint64_t, kMax> startStamp_{};
+    std::size_t count_ = 0;
+    std::size_t outside_ = 0;
+    std::array<float, kMaxExtra> extra_{};
+    std::size_t extraCount_ = 0;
+    bool resting_ = false;
+    bool watching_ = false;  // this frame's pass is recorded
+    int busy_ = 0;           // watched passes in a row that changed something
+    int unwatched_ = 0;      // passes since the last watched one
+};
+
+}  // namespace sd::rig
