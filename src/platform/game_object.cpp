@@ -279,11 +279,20 @@ void GameObject::attach(std::unique_ptr<Component> component, const Hooks* hooks
 
 void GameObject::kill() {
     if (!alive()) return;
+    killAlone();
+    for (Transform* child : transform_.children_) child->gameObject().kill();
+}
+
+bool GameObject::killAlone() {
     markDead();
     activeInHierarchy_ = false;
     pendingContent_ = nullptr;
-    for (auto& c : components_) c->markDead();
-    for (Transform* child : transform_.children_) child->gameObject().kill();
+    bool hears = false;
+    for (const auto& c : components_) {
+        c->markDead();
+        hears = hears || (c->awakened_ && !c->farewellDone_ && c->hooks_->destroyed);
+    }
+    return hears;
 }
 
 }  // namespace sd
