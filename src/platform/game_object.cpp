@@ -283,16 +283,4 @@ void GameObject::kill() {
     for (Transform* child : transform_.children_) child->gameObject().kill();
 }
 
-bool GameObject::killAlone() {
-    markDead();
-    activeInHierarchy_ = false;
-    pendingContent_ = nullptr;
-    bool hears = false;
-    for (const auto& c : components_) {
-        c->markDead();
-        hears = hears || (c->awakened_ && !c->farewellDone_ && c->hooks_->destroyed);
-    }
-    return hears;
-}
-
 }  // namespace sd

@@ -246,4 +246,17 @@ class GameObject final : public Object {
     std::function<void(GameObject&)> pendingContent_;
 };
 
+// Inline: a released scene marks its hundreds of objects one after the other.
+inline bool GameObject::killAlone() {
+    markDead();
+    activeInHierarchy_ = false;
+    pendingContent_ = nullptr;
+    bool hears = false;
+    for (const auto& c : components_) {
+        c->markDead();
+        hears = hears || (c->awakened_ && !c->farewellDone_ && c->hooks_->destroyed);
+    }
+    return hears;
+}
+
 }  // namespace sd
