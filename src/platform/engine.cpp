@@ -180,6 +180,8 @@ void Engine::release(Scene& scene) {
     // Objects that onDestroy reactions build in a scene that is going go with it (Scene::create).
     scene.closing_ = true;
     unload(scene);
+    // Hundreds of colliders may go: the physics drops them in one pass, not one search each.
+    physics.forgetDead();
     freeDestroyed();
 }
 
