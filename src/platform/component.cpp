@@ -28,62 +28,23 @@ const Operation* ClassInfo::find(std::string_view name) const {
     return op ? *op : nullptr;
 }
 
-Component::~Component() {
-    for (auto handle : sequences_) handle.destroy();
+void detail::giveBack(void* block) noexcept {
+    ::operator delete(block);
 }
-
-namespace {
-
-// Freed components by size, in steps of 16 bytes up to the largest a scene makes many of; larger
-// ones go to the heap. Plain thread-locals, never destroyed, as the life tokens'.
-constexpr std::size_t kSizeStep = 16;
-constexpr std::size_t kKeptSizes = 64;  // up to 1 KiB
-constexpr std::size_t kKeptPerSize = 2048;
-struct FreeComponent {
-    FreeComponent* next;
-};
-thread_local std::array<FreeComponent*, kKeptSizes> freeComponents{};
-thread_local std::array<std::uint32_t, kKeptSizes> freeComponentCounts{};
-#if SD_ADDRESS_SANITIZER
-constexpr bool kKeepComponents = false;
-#else
-constexpr bool kKeepComponents = true;
-#endif
-
-constexpr std::size_t sizeClass(std::size_t size) {
-    return (size + kSizeStep - 1) / kSizeStep - 1;
-}
-
-}  // namespace
 
 void* Component::operator new(std::size_t size) {
-    const std::size_t at = sizeClass(size);
+    using namespace detail;
+    const std::size_t at = keptSizeClass(size);
     if (kKeepComponents && at < kKeptSizes) {
-        if (FreeComponent* block = freeComponents[at]) {
-            freeComponents[at] = block->next;
-            --freeComponentCounts[at];
+        if (KeptComponent* block = keptComponents[at]) {
+            keptComponents[at] = block->next;
+            --keptComponentCounts[at];
             return block;
         }
         // Made in its class's full size, so that any component of that size can take it later.
-        return ::operator new((at + 1) * kSizeStep);
+        return ::operator new((at + 1) * kKeptSizeStep);
     }
     return ::operator new(size);
-}
-
-void Component::operator delete(void* block, std::size_t size) noexcept {
-    const std::size_t at = sizeClass(size);
-    if (kKeepComponents && at < kKeptSizes) {
-        if (freeComponentCounts[at] < kKeptPerSize) {
-            auto* kept = static_cast<FreeComponent*>(block);
-            kept->next = freeComponents[at];
-            freeComponents[at] = kept;
-            ++freeComponentCounts[at];
-            return;
-        }
-        ::operator delete(block);
-        return;
-    }
-    ::operator delete(block);
 }
 
 Engine& Component::engine() const {

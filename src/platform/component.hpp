@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/ref.hpp"
+#include "platform/sanitizer.hpp"
 #include "platform/sequence.hpp"
 #include "platform/text_table.hpp"
 
@@ -225,5 +227,50 @@ class Component : public Object {
     std::uint64_t serial_ = 0;   // registration order, for scene order within an object
     std::vector<Sequence::Handle> sequences_;
 };
+
+// Inline, so that every component class's own destructor takes it in: a scene load frees hundreds.
+inline Component::~Component() {
+    for (auto handle : sequences_) handle.destroy();
+}
+
+namespace detail {
+
+// Freed components by size, in steps of 16 bytes up to the largest a scene makes many of; larger
+// ones go to the heap. Plain thread-locals, never destroyed, as the life tokens'.
+inline constexpr std::size_t kKeptSizeStep = 16;
+inline constexpr std::size_t kKeptSizes = 64;  // up to 1 KiB
+inline constexpr std::uint32_t kKeptPerSize = 2048;
+struct KeptComponent {
+    KeptComponent* next;
+};
+inline constinit thread_local std::array<KeptComponent*, kKeptSizes> keptComponents{};
+inline constinit thread_local std::array<std::uint32_t, kKeptSizes> keptComponentCounts{};
+#if SD_ADDRESS_SANITIZER
+inline constexpr bool kKeepComponents = false;
+#else
+inline constexpr bool kKeepComponents = true;
+#endif
+
+constexpr std::size_t keptSizeClass(std::size_t size) {
+    return (size + kKeptSizeStep - 1) / kKeptSizeStep - 1;
+}
+// Hands a component's block to the heap (beside Component::operator new, which took it there).
+void giveBack(void* block) noexcept;
+
+}  // namespace detail
+
+// Inline as the destructors that call it.
+inline void Component::operator delete(void* block, std::size_t size) noexcept {
+    using namespace detail;
+    const std::size_t at = keptSizeClass(size);
+    if (kKeepComponents && at < kKeptSizes && keptComponentCounts[at] < kKeptPerSize) {
+        auto* kept = static_cast<KeptComponent*>(block);
+        kept->next = keptComponents[at];
+        keptComponents[at] = kept;
+        ++keptComponentCounts[at];
+        return;
+    }
+    giveBack(block);
+}
 
 }  // namespace sd

@@ -172,15 +172,27 @@ void Engine::awakenBuilt() {
 }
 
 void Engine::unload(Scene& scene) {
-    for (auto& object : scene.objects_) {
-        if (object->alive() && !object->parent()) markDestroyed(*object);
+    // An object lives in its root's scene, so the scene's live objects are its live roots' whole
+    // trees: each is marked dead on its own, in scene order, without walking the trees. The roots
+    // are listed for their farewell, and the way down to every component yet to hear onDestroy is
+    // marked, so that the farewell walks only those branches of a scene of hundreds of objects.
+    releasedFrom_ = doomedObjects_.size();
+    for (const auto& owned : scene.objects_) {
+        GameObject& o = *owned;
+        if (!o.alive()) continue;
+        if (!o.transform_.parent_) doomedObjects_.push_back(&o);
+        if (!o.killAlone()) continue;
+        for (GameObject* p = &o; p && !p->farewellPath_; p = p->parent()) p->farewellPath_ = true;
     }
+    releasedTo_ = doomedObjects_.size();
 }
 
 void Engine::release(Scene& scene) {
     // Objects that onDestroy reactions build in a scene that is going go with it (Scene::create).
     scene.closing_ = true;
     unload(scene);
+    // Hundreds of colliders may go: the physics drops them in one pass, not one search each.
+    physics.forgetDead();
     freeDestroyed();
 }
 
@@ -549,6 +561,16 @@ void Engine::farewell(GameObject& object) {
     }
 }
 
+void Engine::farewellMarked(GameObject& object) {
+    object.farewellPath_ = false;
+    for (std::size_t i = 0; i < object.components_.size(); ++i) farewell(*object.components_[i]);
+    const auto& children = object.transform_.children_;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        GameObject& child = children[i]->gameObject();
+        if (child.farewellPath_) farewellMarked(child);
+    }
+}
+
 void Engine::freeDestroyed() {
     if (doomedObjects_.empty() && doomedComponents_.empty()) return;
 
@@ -557,7 +579,15 @@ void Engine::freeDestroyed() {
     std::size_t objectsSeen = 0;
     std::size_t componentsSeen = 0;
     while (objectsSeen < doomedObjects_.size() || componentsSeen < doomedComponents_.size()) {
-        while (objectsSeen < doomedObjects_.size()) farewell(*doomedObjects_[objectsSeen++]);
+        while (objectsSeen < doomedObjects_.size()) {
+            GameObject& o = *doomedObjects_[objectsSeen];
+            if (objectsSeen < releasedFrom_ || objectsSeen >= releasedTo_) {
+                farewell(o);
+            } else if (o.farewellPath_) {
+                farewellMarked(o);
+            }
+            ++objectsSeen;
+        }
         while (componentsSeen < doomedComponents_.size()) {
             farewell(*doomedComponents_[componentsSeen++]);
         }
@@ -584,8 +614,16 @@ void Engine::freeDestroyed() {
         if (parent && parent->gameObject().alive()) root->transform_.detach();
     }
     doomedObjects_.clear();
+    releasedFrom_ = releasedTo_ = 0;
     auto free = [](Scene* scene) {
-        if (scene) eraseIf(scene->objects_, [](const auto& o) { return !o->alive(); });
+        if (!scene) return;
+        // Nothing of a released scene lives on (what is built in it meanwhile goes with it): its
+        // objects go all together, in scene order.
+        if (scene->closing_) {
+            scene->objects_.clear();
+        } else {
+            eraseIf(scene->objects_, [](const auto& o) { return !o->alive(); });
+        }
     };
     free(active_.get());
     free(persistent_.get());

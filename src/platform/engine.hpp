@@ -156,6 +156,8 @@ class Engine {
     void freeDestroyed();
     void farewell(GameObject& object);
     void farewell(Component& component);
+    // farewell(object) down the branches unload marked, the only ones with components to hear it.
+    void farewellMarked(GameObject& object);
     // Puts the objects built as `root`'s content (from `first` on in its scene) right after its
     // subtree, where they would be had they been built with it.
     void placeContent(GameObject& root, std::size_t first);
@@ -218,6 +220,9 @@ class Engine {
     std::vector<Component*>& classList(const ClassInfo& info);
     std::vector<Ref<GameObject>> tagged_;
     std::vector<GameObject*> doomedObjects_;
+    // The roots of a released scene among doomedObjects_: their farewell walks marked branches.
+    std::size_t releasedFrom_ = 0;
+    std::size_t releasedTo_ = 0;
     std::vector<Component*> doomedComponents_;
 };
 

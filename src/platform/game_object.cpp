@@ -287,10 +287,7 @@ void GameObject::attach(std::unique_ptr<Component> component, const Hooks* hooks
 
 void GameObject::kill() {
     if (!alive()) return;
-    markDead();
-    activeInHierarchy_ = false;
-    pendingContent_ = nullptr;
-    for (auto& c : components_) c->markDead();
+    killAlone();
     for (Transform* child : transform_.children_) child->gameObject().kill();
 }
 

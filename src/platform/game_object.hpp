@@ -30,10 +30,13 @@ class SmallList {
     SmallList(const SmallList&) = delete;
     SmallList& operator=(const SmallList&) = delete;
     ~SmallList() {
-        // What owns an object (a component) goes first to last, as they were added; plain values
-        // (names) go with the array, in whatever order.
+        // What owns an object (a component) goes first to last, as they were added: the inline
+        // ones in use here (those past them hold nothing), the spilled ones with their vector.
+        // Plain values (names) go with the array, in whatever order.
         if constexpr (requires(T & x) { x.reset(); }) {
-            for (T& x : inline_) x.reset();
+            if (spilled_.empty()) {
+                for (std::size_t i = 0; i < size_; ++i) inline_[i].reset();
+            }
         }
     }
 
@@ -220,7 +223,11 @@ class GameObject final : public Object {
     void attach(std::unique_ptr<Component> component, const Hooks* hooks);
     void refreshHierarchy(bool parentActive);
     void buildPendingContent();
+    // Marks the object and its descendants destroyed.
     void kill();
+    // Marks the object and its components alone destroyed; whether a component of it is yet to
+    // hear onDestroy.
+    bool killAlone();
 
     Scene* scene_;
     std::string name_;
@@ -231,10 +238,26 @@ class GameObject final : public Object {
     bool awakened_ = false;
     bool derivedNames_ = false;  // a component derives names (see Component::deriveNames)
     bool tagListed_ = false;     // in the engine's list of tagged objects
-    std::uint64_t serial_ = 0;   // place in its scene's order
+    // While its scene is released: this object or one below it has a component to hear onDestroy,
+    // so the farewell walks down here (Engine::unload).
+    bool farewellPath_ = false;
+    std::uint64_t serial_ = 0;  // place in its scene's order
     Transform transform_{*this};
     ComponentList components_;
     std::function<void(GameObject&)> pendingContent_;
 };
+
+// Inline: a released scene marks its hundreds of objects one after the other.
+inline bool GameObject::killAlone() {
+    markDead();
+    activeInHierarchy_ = false;
+    pendingContent_ = nullptr;
+    bool hears = false;
+    for (const auto& c : components_) {
+        c->markDead();
+        hears = hears || (c->awakened_ && !c->farewellDone_ && c->hooks_->destroyed);
+    }
+    return hears;
+}
 
 }  // namespace sd

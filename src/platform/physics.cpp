@@ -108,6 +108,19 @@ void Physics::forget(const Collider* collider) {
     if (world_) world_->forget(collider);
 }
 
+void Physics::forgetDead() {
+    // The lists hold no freed collider: a collider's destructor forgets it.
+    auto dead = [](const Collider* c) { return !c->alive(); };
+    auto involvesDead = [](const std::pair<Collider*, Collider*>& p) {
+        return !p.first->alive() || !p.second->alive();
+    };
+    std::erase_if(colliders_, dead);
+    std::erase_if(forced_, involvesDead);
+    std::erase_if(overlaps_, involvesDead);
+    std::erase_if(entries_, involvesDead);
+    std::erase_if(bodies_, [](const Body& b) { return !b.collider->alive(); });
+}
+
 bool Physics::usable(const Collider& c) {
     return c.alive() && c.enabled && c.gameObject().activeInHierarchy();
 }

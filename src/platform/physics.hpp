@@ -90,6 +90,10 @@ class Physics {
     // dropped when the last vehicle goes).
     [[nodiscard]] bool worldMade() const { return world_ != nullptr; }
     void forget(const Collider* collider);
+    // Drops every collider destroyed already (a released scene's, all at once) from the lists
+    // forget searches, so that each one's own forget later finds it gone; the physics world still
+    // hears of each from that forget.
+    void forgetDead();
     [[nodiscard]] const std::vector<Collider*>& colliders() const { return colliders_; }
 
     // A usable solid collider and its world box (centre, half extents), found once per step.

@@ -10,18 +10,43 @@ namespace sd {
 // Shared by an object and every reference to it; cleared the moment the object is destroyed, so a
 // reference held anywhere reads as none at once, even after the engine itself is gone. Counted
 // without atomics: an engine and everything that refers into it live on one thread. Scenes make
-// and free thousands of them, so freed ones are kept for reuse, per thread.
+// and free thousands of them, so freed ones are kept for reuse, per thread; taking and giving back
+// a kept one is inline, as every object and component does it.
 class LifeToken {
   public:
-    static LifeToken* make();
+    static LifeToken* make() {
+        LifeToken* token = kept;
+        if (!token) return makeNew();
+        kept = token->next_;
+        --keptCount;
+        token->alive = true;
+        token->refs_ = 1;
+        token->next_ = nullptr;
+        return token;
+    }
     void retain() { ++refs_; }
     void release() {
-        if (--refs_ == 0) recycle(this);
+        if (--refs_ != 0) return;
+        if (keptCount >= kKept) {
+            free(this);
+            return;
+        }
+        next_ = kept;
+        kept = this;
+        ++keptCount;
     }
     bool alive = true;
 
   private:
-    static void recycle(LifeToken* token);
+    static LifeToken* makeNew();
+    static void free(LifeToken* token);
+    // Enough for the largest scene's churn; beyond it freed tokens go back to the heap.
+    static constexpr std::uint32_t kKept = 1 << 14;
+    // Plain thread-locals, never destroyed: a reference held in a static may be released after
+    // the thread's other locals are gone.
+    static constinit inline thread_local LifeToken* kept = nullptr;
+    static constinit inline thread_local std::uint32_t keptCount = 0;
+
     std::uint32_t refs_ = 1;
     LifeToken* next_ = nullptr;  // in the free list
 };

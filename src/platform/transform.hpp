@@ -9,6 +9,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/kept_blocks.hpp"
+
 namespace sd {
 
 class GameObject;
@@ -41,7 +43,8 @@ class Transform {
     [[nodiscard]] Transform* parent() const { return parent_; }
     [[nodiscard]] std::size_t childCount() const { return children_.size(); }
     [[nodiscard]] Transform& child(std::size_t i) const { return *children_.at(i); }
-    [[nodiscard]] const std::vector<Transform*>& children() const { return children_; }
+    using ChildList = std::vector<Transform*, KeptBlocks<Transform*>>;
+    [[nodiscard]] const ChildList& children() const { return children_; }
 
     // Moves this node under `parent` (or to the root); the world position and rotation stay.
     void setParent(Transform* parent);
@@ -151,7 +154,7 @@ class Transform {
 
     GameObject& owner_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    ChildList children_;
     // The last batch of pairs that took this node as an end, so that an end met twice in one
     // batch is found in one comparison; kept beside the parent and children read with it.
     std::uint64_t pass_ = 0;

@@ -897,6 +897,50 @@ TEST_F(EngineTest, OnDestroyRunsOnceForEachAwakenedComponent) {
               (std::vector<std::string>{"update Other", "destroy Child", "destroy Parent"}));
 }
 
+// A whole scene going: an object destroyed before it hears onDestroy first; then the hierarchy,
+// each object before its children, even where the scene built a child after later roots; every
+// reference into the scene reads as none already in the first reaction; what a reaction destroys
+// elsewhere comes last; an object never awake hears nothing.
+TEST_F(EngineTest, SceneGoingTellsOnDestroyInHierarchyOrder) {
+    std::vector<Ref<GameObject>> refs;
+    int liveSeen = -1;
+    engine->registerScene(0, [&](Scene& s) {
+        GameObject& a = s.create("A");
+        a.addComponent<Probe>();
+        GameObject& b = s.create("B");
+        b.addComponent<Probe>().whenDestroy = [&](Probe& p) {
+            for (GameObject* o : p.engine().liveObjects()) {
+                if (o->name() == "Kept") p.engine().destroy(*o);
+            }
+        };
+        s.create("Plain");
+        GameObject& c = s.create("C", &a);
+        c.addComponent<Inert>();
+        c.addComponent<Probe>();
+        GameObject& quiet = s.create("Quiet", &c);
+        s.create("E", &quiet).addComponent<Probe>();
+        s.create("G", &b).addComponent<Probe>();
+        GameObject& asleep = s.create("Asleep", &b);
+        asleep.setActive(false);
+        asleep.addComponent<Probe>();
+        s.create("Kept").addComponent<Probe>();
+        for (const auto& o : s.objects()) refs.emplace_back(o.get());
+    });
+    engine->startGame(0);
+    engine->dontDestroyOnLoad(*object("Kept"));
+    object("A")->getComponent<Probe>()->whenDestroy = [&](Probe&) {
+        liveSeen = 0;
+        for (const Ref<GameObject>& r : refs) liveSeen += r && r->name() != "Kept" ? 1 : 0;
+    };
+    journal.clear();
+    engine->destroy(*object("G"));
+    engine.reset();
+    EXPECT_EQ(journal, (std::vector<std::string>{"destroy G", "destroy A", "destroy C", "destroy E",
+                                                 "destroy B", "destroy Kept"}));
+    EXPECT_EQ(liveSeen, 0);
+    for (const Ref<GameObject>& r : refs) EXPECT_FALSE(r);
+}
+
 // onDestroy reactions that destroy more: each of those gets its own onDestroy, nothing is freed
 // under a reaction's feet.
 TEST_F(EngineTest, OnDestroyMayDestroyMore) {

@@ -191,5 +191,25 @@ TEST_F(PhysicsTest, DestroyedCollidersAreForgotten) {
     EXPECT_EQ(finish->entries, 1);
 }
 
+// A scene going takes its colliders, their queued entries and overlaps with it; a persistent
+// trigger stays and hears the next scene's car, once.
+TEST_F(PhysicsTest, SceneGoingForgetsItsCollidersAndKeepsPersistentOnes) {
+    engine.dontDestroyOnLoad(finish->gameObject());
+    moveCar(glm::vec3(0.0f));
+    frames(1);
+    ASSERT_EQ(finish->entries, 1);
+    engine.physics.queueEntry(colliderOf(*wall), *car);
+    engine.physics.queueEntry(colliderOf(*finish), *car);
+    engine.registerScene(1, [](Scene& s) {
+        GameObject& next = s.create("Next car");
+        next.setTag("CarCollider");
+        next.addComponent<Collider>();
+    });
+    engine.loadScene(1);
+    frames(2);
+    EXPECT_EQ(engine.physics.colliders().size(), 2u);
+    EXPECT_EQ(finish->entries, 2);
+}
+
 }  // namespace
 }  // namespace sd
