@@ -1,9 +1,11 @@
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "diagnostics/fps.hpp"
@@ -402,14 +404,8 @@ void buildCars(Scene& scene, GameController& gc, const GameController::Kept& kep
     }
 }
 
-}  // namespace
-
-void buildLevelScene(Scene& scene) {
-    Engine& engine = scene.engine();
-    engine.physics.gravity = track::kGravity;
-    engine.render.skybox = lc::kSceneSkybox;
-    engine.render.reflection = lc::kSceneReflection;
-
+// The controller, the camera and the interface: the part of the scene alike at every load.
+LevelUi buildLevelFrame(Scene& scene) {
     GameController& gc = node(scene, "GameController").addComponent<GameController>();
     node(scene, "MissionChecker").addComponent<MissionChecker>();
 
@@ -423,8 +419,18 @@ void buildLevelScene(Scene& scene) {
     gc.reflectionRiroDedo = lc::kReflectionRiroDedo;
     gc.skyboxSeason = lc::kSkyboxSeason;
     gc.reflectionSeason = lc::kReflectionSeason;
+    return buildInterface(scene, gc);
+}
 
-    const auto ui = std::make_shared<const LevelUi>(buildInterface(scene, gc));
+// The rest, after the frame: the engine's settings, the level and car the stored choices keep,
+// the free-roam maps and the frame-rate overlay.
+void finishLevelScene(Scene& scene, GameController& gc, LevelUi frameUi) {
+    Engine& engine = scene.engine();
+    engine.physics.gravity = track::kGravity;
+    engine.render.skybox = lc::kSceneSkybox;
+    engine.render.reflection = lc::kSceneReflection;
+
+    const auto ui = std::make_shared<const LevelUi>(std::move(frameUi));
     const GameController::Kept kept = GameController::keptBy(engine.prefs());
     gc.levels.reserve(lc::kLevels.size());
     for (std::size_t i = 0; i < lc::kLevels.size(); ++i) {
@@ -433,6 +439,82 @@ void buildLevelScene(Scene& scene) {
     buildFreeRoam(scene, gc, ui);
     buildCars(scene, gc, kept);
     addFpsOverlay(scene, engine.gui.showFrameRate);
+}
+
+// Each part of the interface, as a reference to its object or to a component of it.
+template <class F>
+void eachPart(LevelUi& ui, F&& visit) {
+    for (Ref<GameObject>* part :
+         {&ui.canvas, &ui.loadingScreen, &ui.controls, &ui.finishPanel, &ui.text100, &ui.text200,
+          &ui.text500, &ui.winPanel, &ui.gameOverPanel, &ui.goldenTicket, &ui.coinCounter}) {
+        visit(*part);
+    }
+    visit(ui.timerText);
+    visit(ui.timerIcon);
+    visit(ui.currentCoins);
+    visit(ui.totalCoins);
+    visit(ui.multiCoins);
+}
+
+// Where the interface's parts sit among the frame's objects: the same at every load, so a copy of
+// the frame finds its own parts by place. Kept per thread, as the frame's prototype is.
+constexpr std::uint32_t kNoPart = ~std::uint32_t{0};
+thread_local std::array<std::uint32_t, 16> framePlaces{};
+
+GameObject* objectOf(const Ref<GameObject>& ref) {
+    return ref.get();
+}
+template <class C>
+GameObject* objectOf(const Ref<C>& ref) {
+    return ref ? &ref->gameObject() : nullptr;
+}
+
+}  // namespace
+
+void buildLevelScene(Scene& scene) {
+    LevelUi ui = buildLevelFrame(scene);
+    GameController& gc = *scene.objects().front()->getComponent<GameController>();
+    finishLevelScene(scene, gc, std::move(ui));
+}
+
+void buildLevelSceneFrame(Scene& scene) {
+    LevelUi ui = buildLevelFrame(scene);
+    const auto& objects = scene.objects();
+    std::size_t next = 0;
+    eachPart(ui, [&](const auto& ref) {
+        const GameObject* object = objectOf(ref);
+        std::uint32_t at = kNoPart;
+        for (std::size_t i = 0; object && i < objects.size(); ++i) {
+            if (objects[i].get() == object) at = static_cast<std::uint32_t>(i);
+        }
+        framePlaces[next++] = at;
+    });
+}
+
+void finishLevelSceneLoad(Scene& scene) {
+    const auto& objects = scene.objects();
+    LevelUi ui;
+    std::size_t next = 0;
+    eachPart(ui, [&](auto& ref) {
+        const std::uint32_t at = framePlaces[next++];
+        if (at == kNoPart || at >= objects.size()) return;
+        GameObject& object = *objects[at];
+        if constexpr (std::is_same_v<std::decay_t<decltype(ref)>, Ref<GameObject>>) {
+            ref = object;
+        } else {
+            using Part = std::remove_pointer_t<decltype(ref.get())>;
+            ref = object.getComponent<Part>();
+        }
+    });
+    GameController* gc =
+        objects.empty() ? nullptr : objects.front()->getComponent<GameController>();
+    if (!gc) {
+        scene.engine().log().error(
+            "The level scene's copy has no GameController first; "
+            "its levels, cars and overlay are not built");
+        return;
+    }
+    finishLevelScene(scene, *gc, std::move(ui));
 }
 
 }  // namespace sd

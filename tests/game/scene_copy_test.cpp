@@ -9,6 +9,7 @@
 #include "game/scenes.hpp"
 #include "platform/engine.hpp"
 #include "platform/ui.hpp"
+#include "profile/keys.hpp"
 
 namespace sd {
 namespace {
@@ -47,14 +48,37 @@ std::string describe(const Engine& engine) {
     return out.str();
 }
 
-TEST(SceneCopyTest, TheCopiedMenuIsTheBuiltMenu) {
+struct CopiedScene {
+    const char* name;
+    int index;
+    void (*build)(Scene&);
+    void (*frame)(Scene&);
+    void (*eachLoad)(Scene&);
+    void (*profile)(PreferenceStore&);
+};
+
+void freshProfile(PreferenceStore&) {}
+
+// A later level, a chosen car and camera angle: the level scene keeps other roots.
+void playedProfile(PreferenceStore& store) {
+    store.setInt(keys::levelActual, 7);
+    store.setInt(keys::cocheIndex, 5);
+    store.setInt(keys::CarAngle, 2);
+}
+
+class SceneCopyTest : public testing::TestWithParam<CopiedScene> {};
+
+TEST_P(SceneCopyTest, TheCopiedSceneIsTheBuiltScene) {
+    const CopiedScene& scene = GetParam();
     MemoryStore builtStore, copiedStore;
+    scene.profile(builtStore);
+    scene.profile(copiedStore);
     Engine built(Services{&builtStore});
     Engine copied(Services{&copiedStore});
-    built.registerScene(kMenuScene, buildMenuScene);
-    copied.registerPrototypedScene(kMenuScene, buildMenuScene);
-    built.startGame(kMenuScene);
-    copied.startGame(kMenuScene);
+    built.registerScene(scene.index, scene.build);
+    copied.registerPrototypedScene(scene.index, scene.frame, scene.eachLoad);
+    built.startGame(scene.index);
+    copied.startGame(scene.index);
     EXPECT_EQ(describe(copied), describe(built));
     for (int i = 0; i < 90; ++i) {
         built.tick(1.0 / 60.0);
@@ -62,13 +86,25 @@ TEST(SceneCopyTest, TheCopiedMenuIsTheBuiltMenu) {
     }
     EXPECT_EQ(describe(copied), describe(built));
     EXPECT_EQ(copied.log().errorCount(), built.log().errorCount());
+    EXPECT_EQ(copied.physics.gravity, built.physics.gravity);
     // A second load copies again: a scene of its own, as the builder's second run would give.
-    built.loadScene(kMenuScene);
-    copied.loadScene(kMenuScene);
+    built.loadScene(scene.index);
+    copied.loadScene(scene.index);
     built.tick(1.0 / 60.0);
     copied.tick(1.0 / 60.0);
     EXPECT_EQ(describe(copied), describe(built));
+    EXPECT_EQ(builtStore.entries(), copiedStore.entries());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    GameScenes, SceneCopyTest,
+    testing::Values(CopiedScene{"Menu", kMenuScene, buildMenuScene, buildMenuScene, nullptr,
+                                freshProfile},
+                    CopiedScene{"Level", kLevelScene, buildLevelScene, buildLevelSceneFrame,
+                                finishLevelSceneLoad, freshProfile},
+                    CopiedScene{"PlayedLevel", kLevelScene, buildLevelScene, buildLevelSceneFrame,
+                                finishLevelSceneLoad, playedProfile}),
+    [](const testing::TestParamInfo<CopiedScene>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace sd
