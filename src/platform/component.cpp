@@ -36,11 +36,7 @@ void* Component::operator new(std::size_t size) {
     using namespace detail;
     const std::size_t at = keptSizeClass(size);
     if (kKeepComponents && at < kKeptSizes) {
-        if (KeptComponent* block = keptComponents[at]) {
-            keptComponents[at] = block->next;
-            --keptComponentCounts[at];
-            return block;
-        }
+        if (void* block = keptComponents.take(at)) return block;
         // Made in its class's full size, so that any component of that size can take it later.
         return ::operator new((at + 1) * kKeptSizeStep);
     }

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/kept_blocks.hpp"
 #include "platform/ref.hpp"
 #include "platform/sanitizer.hpp"
 #include "platform/sequence.hpp"
@@ -240,11 +241,7 @@ namespace detail {
 inline constexpr std::size_t kKeptSizeStep = 16;
 inline constexpr std::size_t kKeptSizes = 64;  // up to 1 KiB
 inline constexpr std::uint32_t kKeptPerSize = 2048;
-struct KeptComponent {
-    KeptComponent* next;
-};
-inline constinit thread_local std::array<KeptComponent*, kKeptSizes> keptComponents{};
-inline constinit thread_local std::array<std::uint32_t, kKeptSizes> keptComponentCounts{};
+inline constinit thread_local KeptLists<kKeptSizes> keptComponents{};
 #if SD_ADDRESS_SANITIZER
 inline constexpr bool kKeepComponents = false;
 #else
@@ -263,13 +260,7 @@ void giveBack(void* block) noexcept;
 inline void Component::operator delete(void* block, std::size_t size) noexcept {
     using namespace detail;
     const std::size_t at = keptSizeClass(size);
-    if (kKeepComponents && at < kKeptSizes && keptComponentCounts[at] < kKeptPerSize) {
-        auto* kept = static_cast<KeptComponent*>(block);
-        kept->next = keptComponents[at];
-        keptComponents[at] = kept;
-        ++keptComponentCounts[at];
-        return;
-    }
+    if (kKeepComponents && at < kKeptSizes && keptComponents.keep(at, block, kKeptPerSize)) return;
     giveBack(block);
 }
 

@@ -11,15 +11,39 @@ namespace sd {
 
 namespace detail {
 
-// Freed blocks of 32, 64 and 128 bytes, per thread; plain thread-locals, never destroyed, as the
-// life tokens'.
-struct KeptBlock {
-    KeptBlock* next;
+// Freed blocks kept for reuse, by size class: a list of them per class and its length. Plain
+// thread-locals of this kind are never destroyed, as the life tokens' are.
+template <std::size_t Classes>
+struct KeptLists {
+    struct Block {
+        Block* next;
+    };
+    std::array<Block*, Classes> heads{};
+    std::array<std::uint32_t, Classes> counts{};
+
+    // A kept block of class `at`, or null.
+    void* take(std::size_t at) {
+        Block* block = heads[at];
+        if (!block) return nullptr;
+        heads[at] = block->next;
+        --counts[at];
+        return block;
+    }
+    // Keeps `block` in class `at` unless that class holds `limit` already.
+    bool keep(std::size_t at, void* block, std::uint32_t limit) {
+        if (counts[at] >= limit) return false;
+        auto* kept = static_cast<Block*>(block);
+        kept->next = heads[at];
+        heads[at] = kept;
+        ++counts[at];
+        return true;
+    }
 };
+
+// Freed blocks of 32, 64 and 128 bytes, per thread.
 inline constexpr std::size_t kKeptBlockClasses = 3;
 inline constexpr std::uint32_t kKeptPerBlockClass = 4096;
-inline constinit thread_local std::array<KeptBlock*, kKeptBlockClasses> keptBlocks{};
-inline constinit thread_local std::array<std::uint32_t, kKeptBlockClasses> keptBlockCounts{};
+inline constinit thread_local KeptLists<kKeptBlockClasses> keptBlocks{};
 #if SD_ADDRESS_SANITIZER
 inline constexpr bool kKeepBlocks = false;
 #else
@@ -49,11 +73,7 @@ struct KeptBlocks {
         using namespace detail;
         const std::size_t at = blockClass(n * sizeof(T));
         if (kKeepBlocks && at < kKeptBlockClasses) {
-            if (KeptBlock* block = keptBlocks[at]) {
-                keptBlocks[at] = block->next;
-                --keptBlockCounts[at];
-                return static_cast<T*>(static_cast<void*>(block));
-            }
+            if (void* block = keptBlocks.take(at)) return static_cast<T*>(block);
             // Made in its class's full size, so that any list of that class can take it later.
             return static_cast<T*>(::operator new (std::size_t{32} << at));
         }
@@ -62,11 +82,8 @@ struct KeptBlocks {
     void deallocate(T* p, std::size_t n) noexcept {
         using namespace detail;
         const std::size_t at = blockClass(n * sizeof(T));
-        if (kKeepBlocks && at < kKeptBlockClasses && keptBlockCounts[at] < kKeptPerBlockClass) {
-            auto* kept = static_cast<KeptBlock*>(static_cast<void*>(p));
-            kept->next = keptBlocks[at];
-            keptBlocks[at] = kept;
-            ++keptBlockCounts[at];
+        if (kKeepBlocks && at < kKeptBlockClasses &&
+            keptBlocks.keep(at, static_cast<void*>(p), kKeptPerBlockClass)) {
             return;
         }
         ::operator delete(static_cast<void*>(p));
