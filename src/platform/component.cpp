@@ -35,7 +35,7 @@ void detail::giveBack(void* block) noexcept {
 void* Component::operator new(std::size_t size) {
     using namespace detail;
     const std::size_t at = keptSizeClass(size);
-    if (kKeepComponents && at < kKeptSizes) {
+    if (kKeepFreed && at < kKeptSizes) {
         if (void* block = keptComponents.take(at)) return block;
         // Made in its class's full size, so that any component of that size can take it later.
         return ::operator new((at + 1) * kKeptSizeStep);

@@ -242,11 +242,6 @@ inline constexpr std::size_t kKeptSizeStep = 16;
 inline constexpr std::size_t kKeptSizes = 64;  // up to 1 KiB
 inline constexpr std::uint32_t kKeptPerSize = 2048;
 inline constinit thread_local KeptLists<kKeptSizes> keptComponents{};
-#if SD_ADDRESS_SANITIZER
-inline constexpr bool kKeepComponents = false;
-#else
-inline constexpr bool kKeepComponents = true;
-#endif
 
 constexpr std::size_t keptSizeClass(std::size_t size) {
     return (size + kKeptSizeStep - 1) / kKeptSizeStep - 1;
@@ -260,7 +255,7 @@ void giveBack(void* block) noexcept;
 inline void Component::operator delete(void* block, std::size_t size) noexcept {
     using namespace detail;
     const std::size_t at = keptSizeClass(size);
-    if (kKeepComponents && at < kKeptSizes && keptComponents.keep(at, block, kKeptPerSize)) return;
+    if (kKeepFreed && at < kKeptSizes && keptComponents.keep(at, block, kKeptPerSize)) return;
     giveBack(block);
 }
 

@@ -44,11 +44,8 @@ struct KeptLists {
 inline constexpr std::size_t kKeptBlockClasses = 3;
 inline constexpr std::uint32_t kKeptPerBlockClass = 4096;
 inline constinit thread_local KeptLists<kKeptBlockClasses> keptBlocks{};
-#if SD_ADDRESS_SANITIZER
-inline constexpr bool kKeepBlocks = false;
-#else
-inline constexpr bool kKeepBlocks = true;
-#endif
+// Under the address sanitizer nothing freed is kept: it then sees every use of a freed block.
+inline constexpr bool kKeepFreed = !SD_ADDRESS_SANITIZER;
 
 // The class of a block of `bytes`: 0 up to 32 bytes, 1 up to 64, 2 up to 128, else none.
 constexpr std::size_t blockClass(std::size_t bytes) {
@@ -72,7 +69,7 @@ struct KeptBlocks {
     T* allocate(std::size_t n) {
         using namespace detail;
         const std::size_t at = blockClass(n * sizeof(T));
-        if (kKeepBlocks && at < kKeptBlockClasses) {
+        if (kKeepFreed && at < kKeptBlockClasses) {
             if (void* block = keptBlocks.take(at)) return static_cast<T*>(block);
             // Made in its class's full size, so that any list of that class can take it later.
             return static_cast<T*>(::operator new (std::size_t{32} << at));
@@ -82,7 +79,7 @@ struct KeptBlocks {
     void deallocate(T* p, std::size_t n) noexcept {
         using namespace detail;
         const std::size_t at = blockClass(n * sizeof(T));
-        if (kKeepBlocks && at < kKeptBlockClasses &&
+        if (kKeepFreed && at < kKeptBlockClasses &&
             keptBlocks.keep(at, static_cast<void*>(p), kKeptPerBlockClass)) {
             return;
         }
