@@ -98,12 +98,19 @@ class Redirect final : public RefRedirect {
 
     void redirect(LifeToken*& life, const void*& ptr) override {
         if (!life) return;
-        const std::int64_t found = prototype_.slotOf.find(life);
-        if (found < 0) {
-            if (life->alive) ++foreign;
-            return;
+        // Most references of a scene point at a few objects (every button's action at the menu's
+        // controller): the last one found is tried first.
+        std::size_t slot = lastSlot_;
+        if (life != lastLife_) {
+            const std::int64_t found = prototype_.slotOf.find(life);
+            if (found < 0) {
+                if (life->alive) ++foreign;
+                return;
+            }
+            slot = static_cast<std::size_t>(found);
+            lastLife_ = life;
+            lastSlot_ = slot;
         }
-        const auto slot = static_cast<std::size_t>(found);
         ptr = bases_[slot] + (static_cast<const char*>(ptr) - prototype_.base[slot]);
         life = tokens_[slot];
     }
@@ -114,6 +121,8 @@ class Redirect final : public RefRedirect {
 
   private:
     const Prototype& prototype_;
+    const LifeToken* lastLife_ = nullptr;
+    std::size_t lastSlot_ = 0;
     std::vector<LifeToken*>& tokens_;
     std::vector<char*>& bases_;
 };
