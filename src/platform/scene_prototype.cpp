@@ -1,4 +1,4 @@
-// Scenes copied from a prototype. A menu is some 540 objects built through the builders' name
+// Scenes copied from a prototype. A menu is some 600 objects built through the builders' name
 // formatting, bindings and operation lookups; copying them from a scene built once per thread
 // costs a fraction of that. The copy keeps everything a load can observe: the objects in the same
 // scene order with the same names, tags, activity, transforms and hierarchy, and each component a
