@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "platform/engine.hpp"
-#include "platform/sanitizer.hpp"
+#include "platform/kept_blocks.hpp"
 #include "platform/scene.hpp"
 #include "platform/text_hash.hpp"
 
@@ -18,38 +18,23 @@ GameObject::~GameObject() = default;
 
 namespace {
 
-struct FreeObject {
-    FreeObject* next;
-};
-// Plain thread-locals, never destroyed, as the life tokens' (a static may free an object late).
-thread_local FreeObject* freeObjects = nullptr;
-thread_local std::size_t freeObjectCount = 0;
-// A few scenes' worth; beyond it freed objects go back to the heap.
-constexpr std::size_t kKeptObjects = 4096;
-#if SD_ADDRESS_SANITIZER
-constexpr bool kKeepObjects = false;
-#else
-constexpr bool kKeepObjects = true;
-#endif
+// Freed objects, kept for reuse per thread: a few scenes' worth; beyond it they go back to the
+// heap.
+constinit thread_local detail::KeptLists<1> keptObjects{};
+constexpr std::uint32_t kKeptObjects = 4096;
 
 }  // namespace
 
 void* GameObject::operator new(std::size_t size) {
-    if (kKeepObjects && size == sizeof(GameObject) && freeObjects) {
-        FreeObject* block = freeObjects;
-        freeObjects = block->next;
-        --freeObjectCount;
-        return block;
+    if (detail::kKeepFreed && size == sizeof(GameObject)) {
+        if (void* block = keptObjects.take(0)) return block;
     }
     return ::operator new(size);
 }
 
 void GameObject::operator delete(void* block, std::size_t size) noexcept {
-    if (kKeepObjects && size == sizeof(GameObject) && freeObjectCount < kKeptObjects) {
-        auto* kept = static_cast<FreeObject*>(block);
-        kept->next = freeObjects;
-        freeObjects = kept;
-        ++freeObjectCount;
+    if (detail::kKeepFreed && size == sizeof(GameObject) &&
+        keptObjects.keep(0, block, kKeptObjects)) {
         return;
     }
     ::operator delete(block);
