@@ -33,6 +33,10 @@ build: deps
 test: build
 	@ctest --preset dev -j $(JOBS)
 
+# The asan test preset sets ASAN_OPTIONS=intercept_tls_get_addr=0: the leak check at exit reads a
+# stale dynamic-TLS record once the GL driver (loaded by the window tests) has been unloaded, and
+# its own tracer crashes on it. Leaks are still checked; the program's own thread-locals are static
+# TLS, scanned as before.
 test-asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
