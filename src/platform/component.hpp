@@ -142,6 +142,23 @@ void copyComponentTo(void* at, const T& from) {
     if constexpr (std::is_copy_constructible_v<T>) ::new (at) T(from);
 }
 
+// A class of plain values and references whose destructor does nothing a game can see (a widget)
+// declares `static constexpr bool kResetInPlace = true;`. A scene copied again from its prototype
+// then keeps the last copy's instances of it and assigns the prototype's values over them, instead
+// of freeing them and making new ones.
+template <class T>
+constexpr bool resetsInPlace() {
+    if constexpr (requires { T::kResetInPlace; }) {
+        return T::kResetInPlace;
+    } else {
+        return false;
+    }
+}
+template <class T>
+void assignComponent(Component& to, const T& from) {
+    if constexpr (resetsInPlace<T>()) static_cast<T&>(to) = from;
+}
+
 // Declares a component class: its class information (name and operations, defined in its source
 // file) and the engine's access to its private reactions. Leaves the class body private.
 #define SD_COMPONENT(Class)                                             \
@@ -155,6 +172,12 @@ void copyComponentTo(void* at, const T& from) {
     }                                                                   \
     void copyTo(void* at) const override {                              \
         ::sd::copyComponentTo(at, *this);                               \
+    }                                                                   \
+    bool resetsInPlace() const override {                               \
+        return ::sd::resetsInPlace<Class>();                            \
+    }                                                                   \
+    void assignTo(::sd::Component& to) const override {                 \
+        ::sd::assignComponent(to, *this);                               \
     }                                                                   \
                                                                         \
   private:                                                              \
@@ -192,6 +215,10 @@ class Component : public Object {
     // scene's objects.
     [[nodiscard]] virtual std::size_t instanceSize() const { return 0; }
     virtual void copyTo(void*) const {}
+    // For a class that resets in place (see resetsInPlace): its values assigned over `to`, an
+    // instance of the same class, references turned as in a copy.
+    [[nodiscard]] virtual bool resetsInPlace() const { return false; }
+    virtual void assignTo(Component&) const {}
 
     // Names the object carries because of this component (a button's click actions), written out
     // only when someone asks: a scene has hundreds of them and a player reads a few. Each has a
@@ -212,6 +239,8 @@ class Component : public Object {
     // The class's own fields are copied by the class; what the engine keeps of a component (its
     // object, hooks, wake-up and order) starts afresh, as for one just made.
     Component(const Component& other) : Object(other) {}
+    // Likewise an assignment takes the class's own fields alone: the engine resets the rest.
+    Component& operator=(const Component&) { return *this; }
 
     // Tells the object that this component now derives names (see deriveNames).
     void deriveNamesFromNowOn();

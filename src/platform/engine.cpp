@@ -615,11 +615,12 @@ void Engine::freeDestroyed() {
     }
     doomedObjects_.clear();
     releasedFrom_ = releasedTo_ = 0;
-    auto free = [](Scene* scene) {
+    auto free = [this](Scene* scene) {
         if (!scene) return;
         // Nothing of a released scene lives on (what is built in it meanwhile goes with it): its
-        // objects go all together, in scene order.
+        // objects go all together, in scene order, or to its prototype to be made again.
         if (scene->closing_) {
+            if (scene->prototype_) keepCopy(*scene);
             scene->objects_.clear();
         } else {
             eraseIf(scene->objects_, [](const auto& o) { return !o->alive(); });

@@ -118,6 +118,7 @@ std::string_view GameObject::NameText::of(const GivenName& given) {
 
 void GameObject::addName(std::string name) {
     if (hasName(name)) return;
+    renamed_ = true;
     names_.push_back({nullptr, -1, std::move(name)});
 }
 
@@ -129,6 +130,7 @@ void GameObject::bind(std::string_view cls, std::string_view field, int index) {
         if (hasName(text.of({stem, at, {}}))) return;
     }
     // Filled in place: a scene binds hundreds of objects, and a binding holds no text of its own.
+    renamed_ = true;
     GivenName& given = names_.appendSlot();
     given.stem = stem;
     given.index = at;
@@ -179,6 +181,7 @@ void GameObject::visitNames(NameSink& sink) const {
 }
 
 void GameObject::setTag(std::string tag) {
+    renamed_ = true;
     tag_ = std::move(tag);
     if (!tagListed_ && !compareTag("Untagged")) {
         tagListed_ = true;

@@ -69,6 +69,17 @@ class SmallList {
         ++size_;
         return spilled_.emplace_back();
     }
+    [[nodiscard]] T& operator[](std::size_t i) { return mutableData()[i]; }
+    // Makes the list a copy of `from`, element by element (what the elements own is reused).
+    void assign(const SmallList& from) {
+        if (size_ != from.size_) {
+            eraseIf([](const T&) { return true; });
+            for (const T& x : from) appendSlot() = x;
+            return;
+        }
+        T* to = mutableData();
+        for (std::size_t i = 0; i < size_; ++i) to[i] = from[i];
+    }
     // Drops the elements `pred` holds for (freeing what they own) and closes the gaps.
     template <class P>
     void eraseIf(P pred) {
@@ -84,6 +95,7 @@ class SmallList {
     [[nodiscard]] const T* data() const {
         return spilled_.empty() ? inline_.data() : spilled_.data();
     }
+    [[nodiscard]] T* mutableData() { return spilled_.empty() ? inline_.data() : spilled_.data(); }
 
     std::array<T, N> inline_{};
     std::vector<T> spilled_;
@@ -241,6 +253,9 @@ class GameObject final : public Object {
     // While its scene is released: this object or one below it has a component to hear onDestroy,
     // so the farewell walks down here (Engine::unload).
     bool farewellPath_ = false;
+    // Its tag or given names changed since it was made: an object kept to be made again by a
+    // scene copy takes the prototype's again (its name never changes).
+    bool renamed_ = false;
     std::uint64_t serial_ = 0;  // place in its scene's order
     Transform transform_{*this};
     ComponentList components_;

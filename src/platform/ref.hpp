@@ -92,6 +92,13 @@ class Object {
     Object(const Object&)
         : life_(activeRedirect ? activeRedirect->nextToken() : LifeToken::make()) {}
     void markDead() { life_->alive = false; }
+    // An object kept to be made again (a scene copied once more): a token of its own, the old one
+    // left dead for the references that still hold it.
+    void renewLife() {
+        LifeToken* fresh = LifeToken::make();
+        life_->release();
+        life_ = fresh;
+    }
 
   private:
     LifeToken* life_;

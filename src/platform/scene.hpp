@@ -12,6 +12,8 @@ namespace sd {
 class Engine;
 
 // A loaded scene: it owns its objects, in the order they were created (scene order).
+struct ScenePrototype;
+
 class Scene {
   public:
     Scene(Engine& engine, int buildIndex) : engine_(engine), buildIndex_(buildIndex) {}
@@ -33,6 +35,8 @@ class Scene {
     Engine& engine_;
     int buildIndex_;
     bool closing_ = false;  // being unloaded: what is built now goes with it
+    // The prototype it was copied from, which may keep its objects for its next copy.
+    ScenePrototype* prototype_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> objects_;
 };
 

@@ -2,7 +2,10 @@
 // formatting, bindings and operation lookups; copying them from a scene built once per thread
 // costs a fraction of that. The copy keeps everything a load can observe: the objects in the same
 // scene order with the same names, tags, activity, transforms and hierarchy, and each component a
-// copy of the prototype's, its references turned to the copy's objects.
+// copy of the prototype's, its references turned to the copy's objects. A copy released whole
+// (the same objects and components, as a menu is) is kept and made again by the next copy: its
+// objects and widgets assigned the prototype's values in place, its other components made anew.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -64,8 +67,10 @@ class SlotTable {
     std::size_t count_ = 0;
 };
 
+}  // namespace
+
 // A scene built once, never woken, with what a copy needs worked out ahead.
-struct Prototype {
+struct ScenePrototype {
     void (*builder)(Scene&) = nullptr;
     std::unique_ptr<Engine> engine;  // its own: the prototype's objects belong to no game
     bool copyable = true;
@@ -81,19 +86,30 @@ struct Prototype {
         std::size_t size;
         std::ptrdiff_t objectAt;
         std::ptrdiff_t componentAt;
+        bool resettable;  // kept and assigned again by the next copy (see resetsInPlace)
     };
     std::vector<Part> parts;
-    std::vector<std::int32_t> parentOf;  // per object: its parent's index, or -1
+    std::size_t classes = 0;                    // one past the highest class id among the parts
+    std::vector<std::int32_t> parentOf;         // per object: its parent's index, or -1
+    std::vector<std::uint32_t> componentCount;  // per object
 
     [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& objects() const {
         return engine->activeScene()->objects();
     }
+
+    // The objects of the last copy released in the prototype's shape, kept to be made again: their
+    // widgets (classes that reset in place) with them, every other component already freed. Last,
+    // so that they go before the prototype's own objects.
+    std::vector<std::unique_ptr<GameObject>> spare;
 };
+
+namespace {
 
 // Where a copy puts each slot's object: its token and its Object base.
 class Redirect final : public RefRedirect {
   public:
-    Redirect(const Prototype& prototype, std::vector<LifeToken*>& tokens, std::vector<char*>& bases)
+    Redirect(const ScenePrototype& prototype, std::vector<LifeToken*>& tokens,
+             std::vector<char*>& bases)
         : prototype_(prototype), tokens_(tokens), bases_(bases) {}
 
     void redirect(LifeToken*& life, const void*& ptr) override {
@@ -120,7 +136,7 @@ class Redirect final : public RefRedirect {
     std::size_t foreign = 0;  // live references to objects outside the prototype
 
   private:
-    const Prototype& prototype_;
+    const ScenePrototype& prototype_;
     const LifeToken* lastLife_ = nullptr;
     std::size_t lastSlot_ = 0;
     std::vector<LifeToken*>& tokens_;
@@ -131,8 +147,8 @@ const char* objectBase(const Object& object) {
     return reinterpret_cast<const char*>(&object);
 }
 
-std::unique_ptr<Prototype> buildPrototype(void (*builder)(Scene&)) {
-    auto p = std::make_unique<Prototype>();
+std::unique_ptr<ScenePrototype> buildPrototype(void (*builder)(Scene&)) {
+    auto p = std::make_unique<ScenePrototype>();
     p->builder = builder;
     p->engine = Engine::prototypeEngine(builder);
     const auto& objects = p->objects();
@@ -146,12 +162,16 @@ std::unique_ptr<Prototype> buildPrototype(void (*builder)(Scene&)) {
     for (const auto& object : objects) {
         const GameObject* parent = object->parent();
         p->parentOf.push_back(parent ? indexOf.at(parent) : -1);
+        p->componentCount.push_back(static_cast<std::uint32_t>(object->components().size()));
+
         for (const auto& c : object->components()) {
             const std::size_t size = c->instanceSize();
             if (size == 0) p->copyable = false;
             const char* start = static_cast<const char*>(dynamic_cast<const void*>(c.get()));
             p->parts.push_back({c.get(), &c->info(), size, objectBase(*c) - start,
-                                reinterpret_cast<const char*>(c.get()) - start});
+                                reinterpret_cast<const char*>(c.get()) - start,
+                                c->resetsInPlace()});
+            p->classes = std::max(p->classes, c->info().id() + 1);
             p->slotOf.add(c->life(), static_cast<std::uint32_t>(p->base.size()));
             p->base.push_back(objectBase(*c));
         }
@@ -159,9 +179,9 @@ std::unique_ptr<Prototype> buildPrototype(void (*builder)(Scene&)) {
     return p;
 }
 
-const Prototype& prototypeOf(void (*builder)(Scene&)) {
+ScenePrototype& prototypeOf(void (*builder)(Scene&)) {
     // Per thread: objects, their tokens and the bindings' shared name parts are the thread's own.
-    thread_local std::vector<std::unique_ptr<Prototype>> prototypes;
+    thread_local std::vector<std::unique_ptr<ScenePrototype>> prototypes;
     for (const auto& p : prototypes) {
         if (p->builder == builder) return *p;
     }
@@ -181,7 +201,7 @@ std::unique_ptr<Engine> Engine::prototypeEngine(void (*builder)(Scene&)) {
 }
 
 void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
-    const Prototype& p = prototypeOf(builder);
+    ScenePrototype& p = prototypeOf(builder);
     if (!p.copyable) {
         builder(to);
         return;
@@ -192,16 +212,47 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
     std::vector<char*> bases;
     tokens.reserve(p.base.size());
     bases.reserve(p.base.size());
+    // The last copy's objects, when it was released in the prototype's shape, are made again in
+    // place: the same hierarchy, their widgets assigned over, the rest of the components new.
+    std::vector<std::unique_ptr<GameObject>> kept = std::move(p.spare);
+    p.spare.clear();
+    const bool again = !kept.empty();
 
     // The objects first, so that every reference has somewhere to go.
     const std::size_t first = to.objects_.size();
+    to.objects_.reserve(first + count);
+    if (byClass_.size() < p.classes) byClass_.resize(p.classes);
     for (std::size_t i = 0; i < count; ++i) {
         const GameObject& src = *from[i];
-        to.objects_.push_back(std::make_unique<GameObject>(to, std::string(src.name_)));
+        if (again) {
+            to.objects_.push_back(std::move(kept[i]));
+        } else {
+            to.objects_.push_back(std::make_unique<GameObject>(to, std::string(src.name_)));
+        }
         GameObject& o = *to.objects_.back();
+        if (again) {
+            o.scene_ = &to;
+            o.renewLife();
+            if (o.renamed_) {
+                o.tag_ = src.tag_;
+                o.names_.assign(src.names_);
+                o.renamed_ = false;
+            }
+            o.tagListed_ = src.tagListed_;
+            if (o.tagListed_) listTagged(o);
+            o.awakened_ = false;
+            o.farewellPath_ = false;
+            o.transform_.pass_ = 0;
+            o.transform_.world_.stamp = 0;
+            o.pendingContent_ = src.pendingContent_;
+        } else if (src.tagListed_) {
+            o.setTag(src.tag_);
+            o.renamed_ = false;
+        }
         o.serial_ = ++nextSerial_;
-        if (src.tagListed_) o.setTag(src.tag_);
-        for (const GameObject::GivenName& given : src.names_) o.names_.appendSlot() = given;
+        if (!again) {
+            for (const GameObject::GivenName& given : src.names_) o.names_.appendSlot() = given;
+        }
         o.activeSelf_ = src.activeSelf_;
         o.activeInHierarchy_ = src.activeInHierarchy_;
         o.derivedNames_ = src.derivedNames_;
@@ -210,6 +261,13 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
         o.transform_.localScale = src.transform_.localScale;
         tokens.push_back(o.life());
         bases.push_back(const_cast<char*>(objectBase(o)));
+    }
+    if (again) {
+        for (std::size_t i = 0; i < count; ++i) {
+            Transform& t = to.objects_[first + i]->transform_;
+            t.parent_ = nullptr;
+            t.children_.clear();
+        }
     }
     for (std::size_t i = 0; i < count; ++i) {
         const std::int32_t parent = p.parentOf[i];
@@ -224,14 +282,27 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
     }
 
     // Room and a token for every component before any is copied: a component refers to others
-    // made after it (a menu's controller to its buttons).
+    // made after it (a menu's controller to its buttons). A kept widget is its own room (null).
     std::vector<char*> memory;
     memory.reserve(p.parts.size());
-    for (const Prototype::Part& part : p.parts) {
-        char* at = static_cast<char*>(Component::operator new(part.size));
-        memory.push_back(at);
-        tokens.push_back(LifeToken::make());
-        bases.push_back(at + part.objectAt);
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        GameObject& o = *to.objects_[first + i];
+        for (std::size_t j = 0; j < from[i]->components_.size(); ++j, ++k) {
+            const ScenePrototype::Part& part = p.parts[k];
+            Component* widget = again ? o.components_[j].get() : nullptr;
+            if (widget) {
+                widget->renewLife();
+                memory.push_back(nullptr);
+                tokens.push_back(widget->life());
+                bases.push_back(const_cast<char*>(objectBase(*widget)));
+            } else {
+                char* at = static_cast<char*>(Component::operator new(part.size));
+                memory.push_back(at);
+                tokens.push_back(LifeToken::make());
+                bases.push_back(at + part.objectAt);
+            }
+        }
     }
 
     Redirect redirect(p, tokens, bases);
@@ -242,23 +313,37 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
         Turning(const Turning&) = delete;
         Turning& operator=(const Turning&) = delete;
     } turning(redirect);
-    std::size_t k = 0;
+    k = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const GameObject& src = *from[i];
         GameObject& o = *to.objects_[first + i];
-        for (const auto& c : src.components_) {
-            const Prototype::Part& part = p.parts[k];
-            redirect.next = tokens[count + k];
-            part.from->copyTo(memory[k]);
-            auto* made = reinterpret_cast<Component*>(memory[k] + part.componentAt);
-            ++k;
-            // Attached as GameObject::attach does for a scene being built, and listed with its
-            // class: it comes after every component of the loaded scene, so it goes last unless
-            // persistent components end the list.
-            made->object_ = &o;
-            made->hooks_ = c->hooks_;
-            o.components_.push_back(std::unique_ptr<Component>(made));
-            std::vector<Component*>& list = classList(*part.info);
+        for (std::size_t j = 0; j < src.components_.size(); ++j, ++k) {
+            const ScenePrototype::Part& part = p.parts[k];
+            Component* made;
+            if (!memory[k]) {
+                made = o.components_[j].get();
+                part.from->assignTo(*made);
+                made->awakened_ = false;
+                made->started_ = false;
+                made->farewellDone_ = false;
+            } else {
+                redirect.next = tokens[count + k];
+                part.from->copyTo(memory[k]);
+                made = reinterpret_cast<Component*>(memory[k] + part.componentAt);
+                // Attached as GameObject::attach does for a scene being built.
+                made->object_ = &o;
+                made->hooks_ = src.components_[j]->hooks_;
+                if (again) {
+                    o.components_[j].reset(made);
+                } else {
+                    o.components_.push_back(std::unique_ptr<Component>(made));
+                }
+            }
+            // Listed with its class: it comes after every component of the loaded scene, so it
+            // goes last unless persistent components end the list.
+            ClassList& listed = byClass_[part.info->id()];
+            listed.info = part.info;
+            std::vector<Component*>& list = listed.components;
             if (list.empty() || list.back()->object_->scene_ != persistent_.get()) {
                 made->serial_ = ++nextSerial_;
                 list.push_back(made);
@@ -266,13 +351,46 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
                 registerComponent(*made);
             }
         }
-        if (src.pendingContent_) o.pendingContent_ = src.pendingContent_;
+        if (!again && src.pendingContent_) o.pendingContent_ = src.pendingContent_;
     }
     if (redirect.foreign != 0) {
         log_.error("The copy of scene " + std::to_string(to.buildIndex()) + " holds " +
                    std::to_string(redirect.foreign) +
                    " references to objects outside its prototype; they point at the prototype");
     }
+    to.prototype_ = &p;
+}
+
+bool Engine::keepCopy(Scene& scene) {
+    ScenePrototype& p = *scene.prototype_;
+    auto& objects = scene.objects_;
+    if (!p.spare.empty() || objects.empty() || objects.size() != p.componentCount.size()) {
+        return false;
+    }
+    // Still the prototype's objects with its components (by class), no widget with a sequence of
+    // its own. The hierarchy may have changed (a carousel moves its entries): a copy sets it again.
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const ComponentList& components = objects[i]->components_;
+        if (components.size() != p.componentCount[i]) return false;
+        for (const auto& c : components) {
+            const ScenePrototype::Part& part = p.parts[k++];
+            if (!c || c->hooks_ != part.from->hooks_ ||
+                (part.resettable && !c->sequences_.empty())) {
+                return false;
+            }
+        }
+    }
+    // Freed as the scene's release frees them, in scene order: every component but the widgets.
+    k = 0;
+    for (auto& owned : objects) {
+        for (std::size_t j = 0; j < owned->components_.size(); ++j) {
+            if (!p.parts[k++].resettable) owned->components_[j].reset();
+        }
+    }
+    p.spare = std::move(objects);
+    objects.clear();
+    return true;
 }
 
 }  // namespace sd

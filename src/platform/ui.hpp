@@ -29,6 +29,7 @@ struct ClickAction {
 class Button final : public Component {
     SD_COMPONENT(Button)
   public:
+    static constexpr bool kResetInPlace = true;
     bool interactable = true;
 
     // Binds an operation of `target` by name; the button's object then carries the action's name
@@ -51,6 +52,7 @@ class Button final : public Component {
 class Text final : public Component {
     SD_COMPONENT(Text)
   public:
+    static constexpr bool kResetInPlace = true;
     std::string text;
     glm::vec4 color{1.0f};
 };
@@ -59,6 +61,7 @@ class Text final : public Component {
 class RawImage final : public Component {
     SD_COMPONENT(RawImage)
   public:
+    static constexpr bool kResetInPlace = true;
     glm::vec4 color{1.0f};
 };
 
@@ -66,6 +69,7 @@ class RawImage final : public Component {
 class Scrollbar final : public Component {
     SD_COMPONENT(Scrollbar)
   public:
+    static constexpr bool kResetInPlace = true;
     float value = 0.0f;
 };
 

@@ -128,6 +128,84 @@ TEST(ScenePrototypeTest, EveryLoadGetsItsOwnCopyWithItsOwnReferences) {
     EXPECT_EQ(engine.log().errorCount(), 0u);
 }
 
+// What a load shows of the fixture: each object's name, parent, children, activity, tag, names,
+// place and widget values, and where the holder's references lead.
+std::string describe(const Engine& engine) {
+    const auto& objects = engine.activeScene()->objects();
+    auto at = [&](const GameObject* o) {
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            if (objects[i].get() == o) return std::to_string(i);
+        }
+        return std::string(o ? "elsewhere" : "-");
+    };
+    std::string out;
+    for (const auto& owned : objects) {
+        const GameObject& o = *owned;
+        out += o.name() + " up=" + at(o.parent()) + " children=";
+        for (const Transform* child : o.transform().children())
+            out += at(&child->gameObject()) + ",";
+        out += " active=" + std::to_string(o.activeSelf()) + std::to_string(o.activeInHierarchy());
+        out += " tag=" + o.tag() + " extra=" + std::to_string(o.hasName("Extra"));
+        out += " x=" + std::to_string(o.transform().position().x);
+        if (const Text* text = o.getComponent<Text>()) out += " text=" + text->text;
+        if (const Button* button = o.getComponent<Button>()) {
+            out += " interactable=" + std::to_string(button->interactable);
+        }
+        if (const Holder* h = o.getComponent<Holder>()) {
+            out += " value=" + std::to_string(h->value) + " earlier=" + at(h->earlier.get()) +
+                   " later=" + (h->later ? at(&h->later->gameObject()) : "-");
+            for (const Ref<GameObject>& r : h->all) out += " " + at(r.get());
+        }
+        out += "\n";
+    }
+    const GameObject* tagged = engine.findWithTag("Secret");
+    return out + "tagged=" + at(tagged) +
+           " texts=" + std::to_string(engine.componentsOf(Text::classInfo()).size());
+}
+
+TEST(ScenePrototypeTest, AReleasedCopyIsMadeAgainInPlaceAsAFreshCopy) {
+    Engine engine;
+    engine.registerPrototypedScene(0, buildFixture);
+    engine.startGame(0);
+    engine.tick(kFrame);
+    const std::string fresh = describe(engine);
+    // A visit changes what a load must set again: widgets' values, the hierarchy, a tag, a name,
+    // a place, the controller's state.
+    const auto& objects = engine.activeScene()->objects();
+    GameObject& hidden = *objects[2];
+    hidden.setParent(nullptr);
+    hidden.setTag("Other");
+    hidden.addName("Extra");
+    objects[0]->transform().localPosition.x = 5.0f;
+    Holder& holder = holderOf(engine);
+    holder.value = 8;
+    holder.later->text = "changed";
+    objects[4]->getComponent<Button>()->interactable = false;
+    Ref<Text> old = holder.later;
+    const Text* oldLabel = old.get();
+    ASSERT_NE(describe(engine), fresh);
+
+    engine.loadScene(0);
+    engine.tick(kFrame);
+    // The label's memory is the last copy's (made again in place), its old references read none.
+    EXPECT_EQ(old.get(), nullptr);
+    EXPECT_EQ(holderOf(engine).later.get(), oldLabel);
+    EXPECT_EQ(describe(engine), fresh);
+    EXPECT_EQ(holderOf(engine).awakes, 1);
+
+    // A visit that changes the objects themselves (content built when shown) leaves a fresh copy
+    // to the next load, alike.
+    engine.activeScene()->objects()[2]->setActive(true);
+    ASSERT_EQ(engine.activeScene()->objects().size(), 6u);
+    engine.loadScene(0);
+    engine.tick(kFrame);
+    EXPECT_EQ(describe(engine), fresh);
+    engine.loadScene(0);
+    engine.tick(kFrame);
+    EXPECT_EQ(describe(engine), fresh);
+    EXPECT_EQ(engine.log().errorCount(), 0u);
+}
+
 TEST(ScenePrototypeTest, AScenePartsOfWhichCannotBeCopiedIsBuiltAtEveryLoad) {
     Engine engine;
     engine.registerPrototypedScene(0, buildWithVehicle);
