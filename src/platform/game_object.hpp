@@ -256,7 +256,8 @@ class GameObject final : public Object {
     // Its tag or given names changed since it was made: an object kept to be made again by a
     // scene copy takes the prototype's again (its name never changes).
     bool renamed_ = false;
-    std::uint64_t serial_ = 0;  // place in its scene's order
+    std::int32_t copiedAs_ = -1;  // its index in the prototype of the scene copy that made it
+    std::uint64_t serial_ = 0;    // place in its scene's order
     Transform transform_{*this};
     ComponentList components_;
     std::function<void(GameObject&)> pendingContent_;

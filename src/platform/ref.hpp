@@ -25,6 +25,12 @@ class LifeToken {
         return token;
     }
     void retain() { ++refs_; }
+    // A dead token that its object alone holds comes alive again: no reference can tell.
+    bool revive() {
+        if (refs_ != 1) return false;
+        alive = true;
+        return true;
+    }
     void release() {
         if (--refs_ != 0) return;
         if (keptCount >= kKept) {
@@ -95,6 +101,7 @@ class Object {
     // An object kept to be made again (a scene copied once more): a token of its own, the old one
     // left dead for the references that still hold it.
     void renewLife() {
+        if (life_->revive()) return;
         LifeToken* fresh = LifeToken::make();
         life_->release();
         life_ = fresh;

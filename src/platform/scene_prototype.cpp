@@ -87,6 +87,7 @@ struct ScenePrototype {
         std::ptrdiff_t objectAt;
         std::ptrdiff_t componentAt;
         bool resettable;  // kept and assigned again by the next copy (see resetsInPlace)
+        const Hooks* hooks = nullptr;  // its class's: which class it is, without a virtual call
     };
     std::vector<Part> parts;
     std::size_t classes = 0;                    // one past the highest class id among the parts
@@ -208,6 +209,9 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
     }
     const auto& from = p.objects();
     const std::size_t count = from.size();
+    if (!p.parts.empty() && !p.parts.front().hooks) {
+        for (ScenePrototype::Part& part : p.parts) part.hooks = part.from->hooks_;
+    }
     std::vector<LifeToken*> tokens;
     std::vector<char*> bases;
     tokens.reserve(p.base.size());
@@ -222,14 +226,15 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
     const std::size_t first = to.objects_.size();
     to.objects_.reserve(first + count);
     if (byClass_.size() < p.classes) byClass_.resize(p.classes);
+    if (again && first == 0) {
+        to.objects_ = std::move(kept);
+    } else if (again) {
+        for (auto& o : kept) to.objects_.push_back(std::move(o));
+    }
     for (std::size_t i = 0; i < count; ++i) {
         const GameObject& src = *from[i];
-        if (again) {
-            to.objects_.push_back(std::move(kept[i]));
-        } else {
-            to.objects_.push_back(std::make_unique<GameObject>(to, std::string(src.name_)));
-        }
-        GameObject& o = *to.objects_.back();
+        if (!again) to.objects_.push_back(std::make_unique<GameObject>(to, std::string(src.name_)));
+        GameObject& o = *to.objects_[first + i];
         if (again) {
             o.scene_ = &to;
             o.renewLife();
@@ -250,6 +255,7 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
             o.renamed_ = false;
         }
         o.serial_ = ++nextSerial_;
+        o.copiedAs_ = static_cast<std::int32_t>(i);
         if (!again) {
             for (const GameObject::GivenName& given : src.names_) o.names_.appendSlot() = given;
         }
@@ -364,32 +370,40 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
 bool Engine::keepCopy(Scene& scene) {
     ScenePrototype& p = *scene.prototype_;
     auto& objects = scene.objects_;
-    if (!p.spare.empty() || objects.empty() || objects.size() != p.componentCount.size()) {
-        return false;
-    }
-    // Still the prototype's objects with its components (by class), no widget with a sequence of
-    // its own. The hierarchy may have changed (a carousel moves its entries): a copy sets it again.
+    const std::size_t count = p.componentCount.size();
+    if (!p.spare.empty() || count == 0 || objects.size() < count) return false;
+    // Still the prototype's objects first, with its components (by class), no widget with a
+    // sequence of its own. The hierarchy may have changed (a carousel moves its entries) and more
+    // may have been built after them (a level's track): a copy sets the hierarchy again.
     std::size_t k = 0;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        const ComponentList& components = objects[i]->components_;
-        if (components.size() != p.componentCount[i]) return false;
-        for (const auto& c : components) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const GameObject& o = *objects[i];
+        if (o.copiedAs_ != static_cast<std::int32_t>(i)) return false;
+        if (o.components_.size() != p.componentCount[i]) return false;
+        for (const auto& c : o.components_) {
             const ScenePrototype::Part& part = p.parts[k++];
-            if (!c || c->hooks_ != part.from->hooks_ ||
-                (part.resettable && !c->sequences_.empty())) {
+            if (!c || c->hooks_ != part.hooks || (part.resettable && !c->sequences_.empty())) {
                 return false;
             }
         }
     }
-    // Freed as the scene's release frees them, in scene order: every component but the widgets.
+    // Freed as the scene's release frees them, in scene order: every component of the kept objects
+    // but the widgets, then (by the caller) what was built after them.
     k = 0;
-    for (auto& owned : objects) {
-        for (std::size_t j = 0; j < owned->components_.size(); ++j) {
-            if (!p.parts[k++].resettable) owned->components_[j].reset();
+    for (std::size_t i = 0; i < count; ++i) {
+        ComponentList& components = objects[i]->components_;
+        for (std::size_t j = 0; j < components.size(); ++j) {
+            if (!p.parts[k++].resettable) components[j].reset();
         }
     }
-    p.spare = std::move(objects);
-    objects.clear();
+    if (objects.size() == count) {
+        p.spare = std::move(objects);
+        objects.clear();
+    } else {
+        p.spare.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) p.spare.push_back(std::move(objects[i]));
+        objects.erase(objects.begin(), objects.begin() + static_cast<std::ptrdiff_t>(count));
+    }
     return true;
 }
 

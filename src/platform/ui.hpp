@@ -77,6 +77,7 @@ class Scrollbar final : public Component {
 class AudioSource final : public Component {
     SD_COMPONENT(AudioSource)
   public:
+    static constexpr bool kResetInPlace = true;
     void play() { ++plays; }
     std::int64_t plays = 0;
 };
@@ -85,6 +86,7 @@ class AudioSource final : public Component {
 class MeshRenderer final : public Component {
     SD_COMPONENT(MeshRenderer)
   public:
+    static constexpr bool kResetInPlace = true;
     bool enabled = true;
 };
 
@@ -92,6 +94,7 @@ class MeshRenderer final : public Component {
 class Camera final : public Component {
     SD_COMPONENT(Camera)
   public:
+    static constexpr bool kResetInPlace = true;
     float farClipPlane = 1000.0f;
 };
 

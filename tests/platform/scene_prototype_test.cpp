@@ -221,13 +221,13 @@ TEST(ScenePrototypeTest, AScenePartsOfWhichCannotBeCopiedIsBuiltAtEveryLoad) {
 // What depends on the engine is done at every load, after the copy.
 void markLoad(Scene& scene) {
     scene.engine().physics.gravity = 1.0f;
-    scene.create("PerLoad");
+    scene.create("PerLoad", scene.objects().front().get());
 }
 
 TEST(ScenePrototypeTest, TheEachLoadStepRunsAfterEveryCopy) {
     Engine engine;
     engine.registerPrototypedScene(0, buildFixture, markLoad);
-    for (int load = 0; load < 2; ++load) {
+    for (int load = 0; load < 3; ++load) {
         if (load == 0) {
             engine.startGame(0);
         } else {
@@ -238,6 +238,8 @@ TEST(ScenePrototypeTest, TheEachLoadStepRunsAfterEveryCopy) {
         const auto& objects = engine.activeScene()->objects();
         EXPECT_EQ(objects.back()->name(), "PerLoad");
         EXPECT_EQ(objects.size(), 6u);
+        // Under a copied object, whose children are the copy's and this load's alone.
+        EXPECT_EQ(objects.front()->transform().childCount(), 3u);
         EXPECT_EQ(engine.physics.gravity, 1.0f);
     }
 }
