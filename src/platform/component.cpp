@@ -72,6 +72,8 @@ void Component::deriveNamesFromNowOn() {
 }
 
 void Component::startSequence(Sequence sequence) {
+    // A widget kept for the next copy of its scene must hold no sequence of its own.
+    if (object_->copiedAs_ >= 0 && resetsInPlace()) object_->scene_->reshaped_ = true;
     engine().startSequence(*this, std::move(sequence));
 }
 

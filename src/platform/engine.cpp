@@ -537,6 +537,7 @@ void Engine::destroy(GameObject& object) {
 void Engine::destroy(Component& component) {
     if (!component.alive()) return;
     component.markDead();
+    if (component.object_->copiedAs_ >= 0) component.object_->scene_->reshaped_ = true;
     doomedComponents_.push_back(&component);
 }
 

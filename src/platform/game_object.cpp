@@ -267,6 +267,7 @@ void GameObject::attach(std::unique_ptr<Component> component, const Hooks* hooks
     c.object_ = this;
     c.hooks_ = hooks;
     components_.push_back(std::move(component));
+    if (copiedAs_ >= 0) scene_->reshaped_ = true;
     if (!alive()) c.markDead();  // added to a destroyed object: it goes with it
     Engine& e = engine();
     e.registerComponent(c);

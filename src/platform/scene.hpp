@@ -32,11 +32,16 @@ class Scene {
 
   private:
     friend class Engine;
+    friend class GameObject;
+    friend class Component;
     Engine& engine_;
     int buildIndex_;
     bool closing_ = false;  // being unloaded: what is built now goes with it
     // The prototype it was copied from, which may keep its objects for its next copy.
     ScenePrototype* prototype_ = nullptr;
+    // A copied object gained or lost a component, or a widget of it started a sequence: the next
+    // copy cannot make this one again in place.
+    bool reshaped_ = false;
     std::vector<std::unique_ptr<GameObject>> objects_;
 };
 

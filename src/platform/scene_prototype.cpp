@@ -87,12 +87,13 @@ struct ScenePrototype {
         std::ptrdiff_t objectAt;
         std::ptrdiff_t componentAt;
         bool resettable;  // kept and assigned again by the next copy (see resetsInPlace)
-        const Hooks* hooks = nullptr;  // its class's: which class it is, without a virtual call
     };
     std::vector<Part> parts;
     std::size_t classes = 0;                    // one past the highest class id among the parts
     std::vector<std::int32_t> parentOf;         // per object: its parent's index, or -1
     std::vector<std::uint32_t> componentCount;  // per object
+    // The parts that do not reset in place, in scene order: by object and place on it.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> remade;
 
     [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& objects() const {
         return engine->activeScene()->objects();
@@ -164,6 +165,7 @@ std::unique_ptr<ScenePrototype> buildPrototype(void (*builder)(Scene&)) {
         const GameObject* parent = object->parent();
         p->parentOf.push_back(parent ? indexOf.at(parent) : -1);
         p->componentCount.push_back(static_cast<std::uint32_t>(object->components().size()));
+        const auto firstPart = static_cast<std::uint32_t>(p->parts.size());
 
         for (const auto& c : object->components()) {
             const std::size_t size = c->instanceSize();
@@ -173,6 +175,10 @@ std::unique_ptr<ScenePrototype> buildPrototype(void (*builder)(Scene&)) {
                                 reinterpret_cast<const char*>(c.get()) - start,
                                 c->resetsInPlace()});
             p->classes = std::max(p->classes, c->info().id() + 1);
+            if (!p->parts.back().resettable) {
+                p->remade.emplace_back(static_cast<std::uint32_t>(p->componentCount.size() - 1),
+                                       static_cast<std::uint32_t>(p->parts.size() - 1) - firstPart);
+            }
             p->slotOf.add(c->life(), static_cast<std::uint32_t>(p->base.size()));
             p->base.push_back(objectBase(*c));
         }
@@ -209,9 +215,6 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
     }
     const auto& from = p.objects();
     const std::size_t count = from.size();
-    if (!p.parts.empty() && !p.parts.front().hooks) {
-        for (ScenePrototype::Part& part : p.parts) part.hooks = part.from->hooks_;
-    }
     std::vector<LifeToken*> tokens;
     std::vector<char*> bases;
     tokens.reserve(p.base.size());
@@ -371,31 +374,16 @@ bool Engine::keepCopy(Scene& scene) {
     ScenePrototype& p = *scene.prototype_;
     auto& objects = scene.objects_;
     const std::size_t count = p.componentCount.size();
-    if (!p.spare.empty() || count == 0 || objects.size() < count) return false;
-    // Still the prototype's objects first, with its components (by class), no widget with a
-    // sequence of its own. The hierarchy may have changed (a carousel moves its entries) and more
-    // may have been built after them (a level's track): a copy sets the hierarchy again.
-    std::size_t k = 0;
+    if (!p.spare.empty() || scene.reshaped_ || count == 0 || objects.size() < count) return false;
+    // Still the prototype's objects first (their components as copied, or the scene would be
+    // reshaped). The hierarchy may have changed (a carousel moves its entries) and more may have
+    // been built after them (a level's track): a copy sets the hierarchy again.
     for (std::size_t i = 0; i < count; ++i) {
-        const GameObject& o = *objects[i];
-        if (o.copiedAs_ != static_cast<std::int32_t>(i)) return false;
-        if (o.components_.size() != p.componentCount[i]) return false;
-        for (const auto& c : o.components_) {
-            const ScenePrototype::Part& part = p.parts[k++];
-            if (!c || c->hooks_ != part.hooks || (part.resettable && !c->sequences_.empty())) {
-                return false;
-            }
-        }
+        if (objects[i]->copiedAs_ != static_cast<std::int32_t>(i)) return false;
     }
     // Freed as the scene's release frees them, in scene order: every component of the kept objects
     // but the widgets, then (by the caller) what was built after them.
-    k = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        ComponentList& components = objects[i]->components_;
-        for (std::size_t j = 0; j < components.size(); ++j) {
-            if (!p.parts[k++].resettable) components[j].reset();
-        }
-    }
+    for (const auto& [object, place] : p.remade) objects[object]->components_[place].reset();
     if (objects.size() == count) {
         p.spare = std::move(objects);
         objects.clear();

@@ -147,6 +147,7 @@ std::string describe(const Engine& engine) {
         out += " active=" + std::to_string(o.activeSelf()) + std::to_string(o.activeInHierarchy());
         out += " tag=" + o.tag() + " extra=" + std::to_string(o.hasName("Extra"));
         out += " x=" + std::to_string(o.transform().position().x);
+        out += " components=" + std::to_string(o.components().size());
         if (const Text* text = o.getComponent<Text>()) out += " text=" + text->text;
         if (const Button* button = o.getComponent<Button>()) {
             out += " interactable=" + std::to_string(button->interactable);
@@ -200,6 +201,16 @@ TEST(ScenePrototypeTest, AReleasedCopyIsMadeAgainInPlaceAsAFreshCopy) {
     engine.loadScene(0);
     engine.tick(kFrame);
     EXPECT_EQ(describe(engine), fresh);
+    engine.loadScene(0);
+    engine.tick(kFrame);
+    EXPECT_EQ(describe(engine), fresh);
+    // So does one that gives a copied object a component, or takes one from it.
+    engine.activeScene()->objects()[0]->addComponent<Text>();
+    engine.loadScene(0);
+    engine.tick(kFrame);
+    EXPECT_EQ(describe(engine), fresh);
+    engine.destroy(*engine.activeScene()->objects()[3]->getComponent<Text>());
+    engine.tick(kFrame);
     engine.loadScene(0);
     engine.tick(kFrame);
     EXPECT_EQ(describe(engine), fresh);
