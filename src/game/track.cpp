@@ -205,18 +205,22 @@ class Layer {
                 kTopSpeed);
         }
         plan();
-        lineOut(shape);
         if (table_.openArea > 0.0f) openGround(shape);
-        // Every section's cross-section, once, straight into the mesh's vertices (six a section
-        // from cornersAt_): the mesh and the fall volumes both stand on them, and the bounds of
-        // each section's six serve the track's bounds and every fall volume around it.
+        // Every section's line point and cross-section, once, from one sine and cosine of its
+        // heading. The corners go straight into the mesh's vertices (six a section from
+        // cornersAt_): the mesh and the fall volumes both stand on them, and the bounds of each
+        // section's six serve the track's bounds and every fall volume around it.
+        shape.line.reserve(sections_.size());
         auto& vertices = shape.mesh.vertices;
         cornersAt_ = vertices.size();
         vertices.reserve(cornersAt_ + sections_.size() * 6);
         boxes_.reserve(sections_.size());
-        for (const Section& s : sections_) {
+        for (std::size_t i = 0; i < sections_.size(); ++i) {
+            const Section& s = sections_[i];
+            const Heading heading{std::sin(s.yaw), std::cos(s.yaw)};
+            shape.line.push_back(linePoint(i, heading));
             glm::vec3 c[6];
-            corners(s, c);
+            corners(s, heading, c);
             vertices.insert(vertices.end(), c, c + 6);
             Box box{glm::vec3(1e9f), glm::vec3(-1e9f)};
             widen(box.lo, box.hi, c, c + 6);
@@ -357,32 +361,38 @@ class Layer {
         }
     }
 
-    void lineOut(Shape& shape) {
-        shape.line.reserve(sections_.size());
-        for (std::size_t i = 0; i < sections_.size(); ++i) {
-            const Section& s = sections_[i];
-            LinePoint p;
-            p.position = s.centre;
-            glm::vec3 f = forwardOf(s.yaw);
-            f.y = s.grade;
-            p.forward = glm::normalize(f);
-            p.distance = s.distance;
-            p.width = s.width;
-            p.speed = speeds_[i];
-            p.ground = s.solid;
-            p.airborne = s.airborne;
-            p.jumpSpeed = s.jumpSpeed;
-            shape.line.push_back(p);
-        }
+    // The sine and cosine of a section's yaw: its forward is (sin, 0, cos), its right (-cos, 0,
+    // sin), as forwardOf() and rightOf() give them.
+    struct Heading {
+        float sin, cos;
+    };
+
+    [[nodiscard]] LinePoint linePoint(std::size_t i, Heading heading) const {
+        const Section& s = sections_[i];
+        LinePoint p;
+        p.position = s.centre;
+        p.forward = glm::normalize(glm::vec3(heading.sin, s.grade, heading.cos));
+        p.distance = s.distance;
+        p.width = s.width;
+        p.speed = speeds_[i];
+        p.ground = s.solid;
+        p.airborne = s.airborne;
+        p.jumpSpeed = s.jumpSpeed;
+        return p;
     }
 
     // The corners of a section's cross-section: outer left, inner left, inner right, outer
     // right on top, then left and right under it.
-    void corners(const Section& s, glm::vec3 out[6]) const {
-        const glm::vec3 r0 = rightOf(s.yaw);
+    void corners(const Section& s, Heading heading, glm::vec3 out[6]) const {
+        const glm::vec3 r0(-heading.cos, 0.0f, heading.sin);
         const glm::vec3 up0(0.0f, 1.0f, 0.0f);
-        const glm::vec3 r = r0 * std::cos(s.bank) + up0 * std::sin(s.bank);
-        const glm::vec3 up = up0 * std::cos(s.bank) - r0 * std::sin(s.bank);
+        // Most sections are level: the sine of a zero bank is the bank itself (its sign kept),
+        // its cosine one.
+        const bool level = s.bank == 0.0f;
+        const float sinBank = level ? s.bank : std::sin(s.bank);
+        const float cosBank = level ? 1.0f : std::cos(s.bank);
+        const glm::vec3 r = r0 * cosBank + up0 * sinBank;
+        const glm::vec3 up = up0 * cosBank - r0 * sinBank;
         const float h = s.width * 0.5f;
         const float k = std::min(kKerb, h * 0.3f);
         out[0] = s.centre - r * h;
