@@ -248,17 +248,30 @@ class Layer {
         const bool level = height(0.0f) == 0.0f && height(1.0f) == 0.0f;
         // The first section of the piece takes the piece's surface and limit.
         sections_.back().limit = std::min(sections_.back().limit, limit);
+        // Without curvature every step's heading is the first one's (adding a zero turn changes
+        // the yaw at most once, from -0 to 0, and that before the first step's middle is taken),
+        // so the step is worked out once.
+        const bool straight = curvature == 0.0f;
+        glm::vec3 straightStep(0.0f);
         for (int i = 1; i <= n; ++i) {
             const float u = static_cast<float>(i) / static_cast<float>(n);
             Section s = last();
             const float yawMid = s.yaw + curvature * ds * 0.5f;
-            s.centre += forwardOf(yawMid) * ds;
+            if (!straight) {
+                s.centre += forwardOf(yawMid) * ds;
+            } else {
+                if (i == 1) straightStep = forwardOf(yawMid) * ds;
+                s.centre += straightStep;
+            }
             s.yaw += curvature * ds;
             const float y = level ? start.centre.y : height(u);
             s.grade = (y - s.centre.y) / ds;
             s.centre.y = y;
-            // Bank: a sine bump over the piece, so it is flat where the piece meets the next.
-            s.bank = bank * std::sin(3.14159265f * u);
+            // Bank: a sine bump over the piece, so it is flat where the piece meets the next. The
+            // sine is above zero inside the piece and a hair below it at its end (pi in floats
+            // is a little over pi): an unbanked piece's zero takes that sign without the sine.
+            s.bank =
+                bank == 0.0f ? bank * (i < n ? 1.0f : -1.0f) : bank * std::sin(3.14159265f * u);
             s.width = width;
             s.distance += ds;
             s.top = top;
@@ -276,10 +289,12 @@ class Layer {
         const Section start = last();
         const int n = std::max(1, static_cast<int>(std::ceil(length / kStep)));
         const float ds = length / static_cast<float>(n);
+        // The heading does not change over a gap.
+        const glm::vec3 step = forwardOf(start.yaw) * ds;
         for (int i = 1; i <= n; ++i) {
             const float u = static_cast<float>(i) / static_cast<float>(n);
             Section s = last();
-            s.centre += forwardOf(s.yaw) * ds;
+            s.centre += step;
             const float y = start.centre.y + (endY - start.centre.y) * u;
             s.grade = (y - s.centre.y) / ds;
             s.centre.y = y;
