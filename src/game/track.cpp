@@ -57,6 +57,21 @@ inline void widen(glm::vec3& lo, glm::vec3& hi, const glm::vec3* first, const gl
     hi = h;
 }
 
+// The bounds of some points, as widen() takes them in.
+struct Box {
+    glm::vec3 lo, hi;
+};
+
+// widen() over points whose bounds are `box`: the same result as over the points themselves.
+inline void widen(glm::vec3& lo, glm::vec3& hi, const Box& box) {
+    lo.x = box.lo.x < lo.x ? box.lo.x : lo.x;
+    lo.y = box.lo.y < lo.y ? box.lo.y : lo.y;
+    lo.z = box.lo.z < lo.z ? box.lo.z : lo.z;
+    hi.x = hi.x < box.hi.x ? box.hi.x : hi.x;
+    hi.y = hi.y < box.hi.y ? box.hi.y : hi.y;
+    hi.z = hi.z < box.hi.z ? box.hi.z : hi.z;
+}
+
 glm::vec3 forwardOf(float yaw) {
     return {std::sin(yaw), 0.0f, std::cos(yaw)};
 }
@@ -190,13 +205,27 @@ class Layer {
                 kTopSpeed);
         }
         plan();
-        lineOut(shape);
-        // Every section's cross-section, once: the mesh and the fall volumes both stand on them.
-        corners_.resize(sections_.size());
-        for (std::size_t i = 0; i < sections_.size(); ++i) {
-            corners(sections_[i], corners_[i].data());
-        }
         if (table_.openArea > 0.0f) openGround(shape);
+        // Every section's line point and cross-section, once, from one sine and cosine of its
+        // heading. The corners go straight into the mesh's vertices (six a section from
+        // cornersAt_): the mesh and the fall volumes both stand on them, and the bounds of each
+        // section's six serve the track's bounds and every fall volume around it.
+        shape.line.reserve(sections_.size());
+        auto& vertices = shape.mesh.vertices;
+        cornersAt_ = vertices.size();
+        vertices.reserve(cornersAt_ + sections_.size() * 6);
+        boxes_.reserve(sections_.size());
+        for (std::size_t i = 0; i < sections_.size(); ++i) {
+            const Section& s = sections_[i];
+            const Heading heading{std::sin(s.yaw), std::cos(s.yaw)};
+            shape.line.push_back(linePoint(i, heading));
+            glm::vec3 c[6];
+            corners(s, heading, c);
+            vertices.insert(vertices.end(), c, c + 6);
+            Box box{glm::vec3(1e9f), glm::vec3(-1e9f)};
+            widen(box.lo, box.hi, c, c + 6);
+            boxes_.push_back(box);
+        }
         mesh(shape);
         bounds(shape);
         volumes(shape, extras);
@@ -219,17 +248,30 @@ class Layer {
         const bool level = height(0.0f) == 0.0f && height(1.0f) == 0.0f;
         // The first section of the piece takes the piece's surface and limit.
         sections_.back().limit = std::min(sections_.back().limit, limit);
+        // Without curvature every step's heading is the first one's (adding a zero turn changes
+        // the yaw at most once, from -0 to 0, and that before the first step's middle is taken),
+        // so the step is worked out once.
+        const bool straight = curvature == 0.0f;
+        glm::vec3 straightStep(0.0f);
         for (int i = 1; i <= n; ++i) {
             const float u = static_cast<float>(i) / static_cast<float>(n);
             Section s = last();
             const float yawMid = s.yaw + curvature * ds * 0.5f;
-            s.centre += forwardOf(yawMid) * ds;
+            if (!straight) {
+                s.centre += forwardOf(yawMid) * ds;
+            } else {
+                if (i == 1) straightStep = forwardOf(yawMid) * ds;
+                s.centre += straightStep;
+            }
             s.yaw += curvature * ds;
             const float y = level ? start.centre.y : height(u);
             s.grade = (y - s.centre.y) / ds;
             s.centre.y = y;
-            // Bank: a sine bump over the piece, so it is flat where the piece meets the next.
-            s.bank = bank * std::sin(3.14159265f * u);
+            // Bank: a sine bump over the piece, so it is flat where the piece meets the next. The
+            // sine is above zero inside the piece and a hair below it at its end (pi in floats
+            // is a little over pi): an unbanked piece's zero takes that sign without the sine.
+            s.bank =
+                bank == 0.0f ? bank * (i < n ? 1.0f : -1.0f) : bank * std::sin(3.14159265f * u);
             s.width = width;
             s.distance += ds;
             s.top = top;
@@ -247,10 +289,12 @@ class Layer {
         const Section start = last();
         const int n = std::max(1, static_cast<int>(std::ceil(length / kStep)));
         const float ds = length / static_cast<float>(n);
+        // The heading does not change over a gap.
+        const glm::vec3 step = forwardOf(start.yaw) * ds;
         for (int i = 1; i <= n; ++i) {
             const float u = static_cast<float>(i) / static_cast<float>(n);
             Section s = last();
-            s.centre += forwardOf(s.yaw) * ds;
+            s.centre += step;
             const float y = start.centre.y + (endY - start.centre.y) * u;
             s.grade = (y - s.centre.y) / ds;
             s.centre.y = y;
@@ -332,32 +376,38 @@ class Layer {
         }
     }
 
-    void lineOut(Shape& shape) {
-        shape.line.reserve(sections_.size());
-        for (std::size_t i = 0; i < sections_.size(); ++i) {
-            const Section& s = sections_[i];
-            LinePoint p;
-            p.position = s.centre;
-            glm::vec3 f = forwardOf(s.yaw);
-            f.y = s.grade;
-            p.forward = glm::normalize(f);
-            p.distance = s.distance;
-            p.width = s.width;
-            p.speed = speeds_[i];
-            p.ground = s.solid;
-            p.airborne = s.airborne;
-            p.jumpSpeed = s.jumpSpeed;
-            shape.line.push_back(p);
-        }
+    // The sine and cosine of a section's yaw: its forward is (sin, 0, cos), its right (-cos, 0,
+    // sin), as forwardOf() and rightOf() give them.
+    struct Heading {
+        float sin, cos;
+    };
+
+    [[nodiscard]] LinePoint linePoint(std::size_t i, Heading heading) const {
+        const Section& s = sections_[i];
+        LinePoint p;
+        p.position = s.centre;
+        p.forward = glm::normalize(glm::vec3(heading.sin, s.grade, heading.cos));
+        p.distance = s.distance;
+        p.width = s.width;
+        p.speed = speeds_[i];
+        p.ground = s.solid;
+        p.airborne = s.airborne;
+        p.jumpSpeed = s.jumpSpeed;
+        return p;
     }
 
     // The corners of a section's cross-section: outer left, inner left, inner right, outer
     // right on top, then left and right under it.
-    void corners(const Section& s, glm::vec3 out[6]) const {
-        const glm::vec3 r0 = rightOf(s.yaw);
+    void corners(const Section& s, Heading heading, glm::vec3 out[6]) const {
+        const glm::vec3 r0(-heading.cos, 0.0f, heading.sin);
         const glm::vec3 up0(0.0f, 1.0f, 0.0f);
-        const glm::vec3 r = r0 * std::cos(s.bank) + up0 * std::sin(s.bank);
-        const glm::vec3 up = up0 * std::cos(s.bank) - r0 * std::sin(s.bank);
+        // Most sections are level: the sine of a zero bank is the bank itself (its sign kept),
+        // its cosine one.
+        const bool level = s.bank == 0.0f;
+        const float sinBank = level ? s.bank : std::sin(s.bank);
+        const float cosBank = level ? 1.0f : std::cos(s.bank);
+        const glm::vec3 r = r0 * cosBank + up0 * sinBank;
+        const glm::vec3 up = up0 * cosBank - r0 * sinBank;
         const float h = s.width * 0.5f;
         const float k = std::min(kKerb, h * 0.3f);
         out[0] = s.centre - r * h;
@@ -385,9 +435,8 @@ class Layer {
     void mesh(Shape& shape) {
         Mesh& m = shape.mesh;
         const bool open = table_.openArea > 0.0f;
-        const auto base = static_cast<std::uint32_t>(m.vertices.size());
-        m.vertices.reserve(m.vertices.size() + sections_.size() * 6);
-        for (const auto& c : corners_) m.vertices.insert(m.vertices.end(), c.begin(), c.end());
+        const auto base = static_cast<std::uint32_t>(cornersAt_);
+        const std::size_t n = sections_.size();
         const auto v = [base](std::size_t section, std::uint32_t corner) {
             return base + static_cast<std::uint32_t>(section * 6) + corner;
         };
@@ -396,51 +445,57 @@ class Layer {
             if (!s.solid) return false;
             if (!open) return true;
             const bool ramp = s.top == Surface::Ramp;
-            const bool nextRamp = i + 1 < sections_.size() && sections_[i + 1].joined &&
-                                  sections_[i + 1].top == Surface::Ramp;
+            const bool nextRamp =
+                i + 1 < n && sections_[i + 1].joined && sections_[i + 1].top == Surface::Ramp;
             return ramp || nextRamp;
         };
-        // The quads counted first, so that the lists are written at their final size.
-        const auto joins = [&](std::size_t i, bool& from, bool& onward) {
-            from = i > 0 && sections_[i].joined && built(i - 1);
-            onward = i + 1 < sections_.size() && sections_[i + 1].joined && built(i + 1);
+        // Walks the sections with what joins each to its neighbours: whether it is built, joined
+        // from the one before (`from`) and on to the next (`onward`); each is worked out once.
+        const auto eachBuilt = [&](auto&& visit) {
+            bool here = n > 0 && built(0);
+            bool before = false;
+            for (std::size_t i = 0; i < n; ++i) {
+                const bool next = i + 1 < n && built(i + 1);
+                if (here) {
+                    const bool from = i > 0 && sections_[i].joined && before;
+                    const bool onward = i + 1 < n && sections_[i + 1].joined && next;
+                    visit(i, from, onward);
+                }
+                before = here;
+                here = next;
+            }
         };
+        // The quads counted first, so that the lists are reserved at their final size.
         std::size_t quads = 0;
-        for (std::size_t i = 0; i < sections_.size(); ++i) {
-            if (!built(i)) continue;
-            bool from = false, onward = false;
-            joins(i, from, onward);
-            quads += from ? 6 + (onward ? 0 : 1) : 1;
-        }
-        const std::size_t firstIndex = m.indices.size();
-        const std::size_t firstKind = m.kinds.size();
-        m.indices.resize(firstIndex + quads * 6);
-        m.kinds.resize(firstKind + quads * 2);
-        std::uint32_t* index = m.indices.data() + firstIndex;
-        Surface* kind = m.kinds.data() + firstKind;
-        // As quad() lays them: a b c d counter-clockwise seen from outside.
-        const auto put = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
-                             Surface k) {
-            index[0] = a;
-            index[1] = b;
-            index[2] = c;
-            index[3] = a;
-            index[4] = c;
-            index[5] = d;
-            index += 6;
-            kind[0] = k;
-            kind[1] = k;
-            kind += 2;
-        };
-        for (std::size_t i = 0; i < sections_.size(); ++i) {
-            const Section& s = sections_[i];
-            if (!built(i)) continue;
-            bool from = false, onward = false;
-            joins(i, from, onward);
+        eachBuilt(
+            [&](std::size_t, bool from, bool onward) { quads += from ? 6 + (onward ? 0 : 1) : 1; });
+        m.indices.reserve(m.indices.size() + quads * 6);
+        m.kinds.reserve(m.kinds.size() + quads * 2);
+        // A section's quads (seven at most) are laid here, then appended at once: written into
+        // the lists' reserved room without filling it first.
+        std::array<std::uint32_t, 7 * 6> indices{};
+        std::array<Surface, 7 * 2> kinds{};
+        eachBuilt([&](std::size_t i, bool from, bool onward) {
+            std::uint32_t* index = indices.data();
+            Surface* kind = kinds.data();
+            // As quad() lays them: a b c d counter-clockwise seen from outside.
+            const auto put = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
+                                 Surface k) {
+                index[0] = a;
+                index[1] = b;
+                index[2] = c;
+                index[3] = a;
+                index[4] = c;
+                index[5] = d;
+                index += 6;
+                kind[0] = k;
+                kind[1] = k;
+                kind += 2;
+            };
             if (from) {
                 const std::size_t p = i - 1;
                 put(v(p, 0), v(p, 1), v(i, 1), v(i, 0), Surface::Edge);
-                put(v(p, 1), v(p, 2), v(i, 2), v(i, 1), s.top);
+                put(v(p, 1), v(p, 2), v(i, 2), v(i, 1), sections_[i].top);
                 put(v(p, 2), v(p, 3), v(i, 3), v(i, 2), Surface::Edge);
                 put(v(p, 3), v(p, 5), v(i, 5), v(i, 3), Surface::Edge);  // right side
                 put(v(p, 4), v(p, 0), v(i, 0), v(i, 4), Surface::Edge);  // left side
@@ -448,7 +503,9 @@ class Layer {
             }
             if (!from) put(v(i, 0), v(i, 4), v(i, 5), v(i, 3), Surface::Edge);  // start cap
             if (!onward && from) put(v(i, 3), v(i, 5), v(i, 4), v(i, 0), Surface::Edge);
-        }
+            m.indices.insert(m.indices.end(), indices.data(), index);
+            m.kinds.insert(m.kinds.end(), kinds.data(), kind);
+        });
     }
 
     // A free-roam map: one square slab of ground around the tour.
@@ -476,11 +533,14 @@ class Layer {
         }
     }
 
+    // Every vertex taken in order, the sections' by their boxes: the same bounds as one pass over
+    // the vertices, the first of equal extremes kept as there.
     void bounds(Shape& shape) const {
         shape.min = glm::vec3(1e9f);
         shape.max = glm::vec3(-1e9f);
         const auto& v = shape.mesh.vertices;
-        widen(shape.min, shape.max, v.data(), v.data() + v.size());
+        widen(shape.min, shape.max, v.data(), v.data() + cornersAt_);
+        for (const Box& box : boxes_) widen(shape.min, shape.max, box);
     }
 
     // The axis-aligned box around an oriented one: `centre`, heading `yaw`, `size` = (across,
@@ -599,8 +659,9 @@ class Layer {
         constexpr float kMargin = 12.0f;
         // Each section's lowest corner, once; the sections lie in order of distance.
         std::vector<float> bottoms(sections_.size());
+        const glm::vec3* corners = shape.mesh.vertices.data() + cornersAt_;
         for (std::size_t k = 0; k < sections_.size(); ++k) {
-            const auto& c = corners_[k];
+            const glm::vec3* c = corners + k * 6;
             bottoms[k] = std::min({c[0].y, c[3].y, c[4].y, c[5].y});
         }
         const auto lowest = [&](float from, float to) {
@@ -620,8 +681,7 @@ class Layer {
             const float from = sections_[i].distance;
             std::size_t j = i;
             for (; j < sections_.size(); ++j) {
-                const auto& c = corners_[j];
-                widen(lo, hi, c.data(), c.data() + c.size());
+                widen(lo, hi, boxes_[j]);
                 if (sections_[j].distance - from >= kChunk) break;
             }
             j = std::min(j, sections_.size() - 1);
@@ -646,7 +706,8 @@ class Layer {
   private:
     const Table& table_;
     std::vector<Section> sections_;
-    std::vector<std::array<glm::vec3, 6>> corners_;  // corners() of each section, once laid
+    std::size_t cornersAt_ = 0;  // the first section's corners among the mesh's vertices
+    std::vector<Box> boxes_;     // the bounds of each section's corners
     std::vector<float> speeds_;
     std::vector<std::size_t> wallAt_;
     std::size_t finishAt_ = 0;
