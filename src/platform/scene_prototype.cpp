@@ -110,8 +110,7 @@ namespace {
 // Where a copy puts each slot's object: its token and its Object base.
 class Redirect final : public RefRedirect {
   public:
-    Redirect(const ScenePrototype& prototype, std::vector<LifeToken*>& tokens,
-             std::vector<char*>& bases)
+    Redirect(const ScenePrototype& prototype, LifeToken* const* tokens, char* const* bases)
         : prototype_(prototype), tokens_(tokens), bases_(bases) {}
 
     void redirect(LifeToken*& life, const void*& ptr) override {
@@ -141,8 +140,8 @@ class Redirect final : public RefRedirect {
     const ScenePrototype& prototype_;
     const LifeToken* lastLife_ = nullptr;
     std::size_t lastSlot_ = 0;
-    std::vector<LifeToken*>& tokens_;
-    std::vector<char*>& bases_;
+    LifeToken* const* tokens_;
+    char* const* bases_;
 };
 
 const char* objectBase(const Object& object) {
@@ -215,25 +214,30 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
     }
     const auto& from = p.objects();
     const std::size_t count = from.size();
-    std::vector<LifeToken*> tokens;
-    std::vector<char*> bases;
-    tokens.reserve(p.base.size());
-    bases.reserve(p.base.size());
+    // Per slot (objects, then components): its token and its Object base; per component its room,
+    // null for a kept widget, which is its own room.
+    // (Left unfilled until written: a menu has some 1,200 slots.)
+    auto tokens = std::make_unique_for_overwrite<LifeToken*[]>(p.base.size());
+    auto bases = std::make_unique_for_overwrite<char*[]>(p.base.size());
+    auto memory = std::make_unique_for_overwrite<char*[]>(p.parts.size());
     // The last copy's objects, when it was released in the prototype's shape, are made again in
-    // place: the same hierarchy, their widgets assigned over, the rest of the components new.
+    // place: their widgets assigned over, the rest of the components new, the hierarchy set again.
     std::vector<std::unique_ptr<GameObject>> kept = std::move(p.spare);
     p.spare.clear();
     const bool again = !kept.empty();
 
-    // The objects first, so that every reference has somewhere to go.
+    // The objects, and room and a token for every component, before any component is copied: a
+    // reference has somewhere to go even to a component made later (a menu's controller's to its
+    // buttons).
     const std::size_t first = to.objects_.size();
-    to.objects_.reserve(first + count);
     if (byClass_.size() < p.classes) byClass_.resize(p.classes);
     if (again && first == 0) {
         to.objects_ = std::move(kept);
-    } else if (again) {
+    } else {
+        to.objects_.reserve(first + count);
         for (auto& o : kept) to.objects_.push_back(std::move(o));
     }
+    std::size_t k = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const GameObject& src = *from[i];
         if (!again) to.objects_.push_back(std::make_unique<GameObject>(to, std::string(src.name_)));
@@ -250,32 +254,40 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
             if (o.tagListed_) listTagged(o);
             o.awakened_ = false;
             o.farewellPath_ = false;
+            o.transform_.parent_ = nullptr;
+            o.transform_.children_.clear();
             o.transform_.pass_ = 0;
             o.transform_.world_.stamp = 0;
             o.pendingContent_ = src.pendingContent_;
-        } else if (src.tagListed_) {
-            o.setTag(src.tag_);
-            o.renamed_ = false;
+        } else {
+            if (src.tagListed_) {
+                o.setTag(src.tag_);
+                o.renamed_ = false;
+            }
+            for (const GameObject::GivenName& given : src.names_) o.names_.appendSlot() = given;
         }
         o.serial_ = ++nextSerial_;
         o.copiedAs_ = static_cast<std::int32_t>(i);
-        if (!again) {
-            for (const GameObject::GivenName& given : src.names_) o.names_.appendSlot() = given;
-        }
         o.activeSelf_ = src.activeSelf_;
         o.activeInHierarchy_ = src.activeInHierarchy_;
         o.derivedNames_ = src.derivedNames_;
         o.transform_.localPosition = src.transform_.localPosition;
         o.transform_.localRotation = src.transform_.localRotation;
         o.transform_.localScale = src.transform_.localScale;
-        tokens.push_back(o.life());
-        bases.push_back(const_cast<char*>(objectBase(o)));
-    }
-    if (again) {
-        for (std::size_t i = 0; i < count; ++i) {
-            Transform& t = to.objects_[first + i]->transform_;
-            t.parent_ = nullptr;
-            t.children_.clear();
+        tokens[i] = o.life();
+        bases[i] = const_cast<char*>(objectBase(o));
+        for (std::size_t j = 0; j < p.componentCount[i]; ++j, ++k) {
+            if (Component* widget = again ? o.components_[j].get() : nullptr) {
+                widget->renewLife();
+                memory[k] = nullptr;
+                tokens[count + k] = widget->life();
+                bases[count + k] = const_cast<char*>(objectBase(*widget));
+            } else {
+                const ScenePrototype::Part& part = p.parts[k];
+                memory[k] = static_cast<char*>(Component::operator new(part.size));
+                tokens[count + k] = LifeToken::make();
+                bases[count + k] = memory[k] + part.objectAt;
+            }
         }
     }
     for (std::size_t i = 0; i < count; ++i) {
@@ -284,37 +296,13 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
         Transform& child = to.objects_[first + i]->transform_;
         Transform& up = to.objects_[first + static_cast<std::size_t>(parent)]->transform_;
         child.parent_ = &up;
-        if (up.children_.empty()) {
+        if (!again && up.children_.empty()) {
             up.children_.reserve(from[static_cast<std::size_t>(parent)]->transform_.childCount());
         }
         up.children_.push_back(&child);
     }
 
-    // Room and a token for every component before any is copied: a component refers to others
-    // made after it (a menu's controller to its buttons). A kept widget is its own room (null).
-    std::vector<char*> memory;
-    memory.reserve(p.parts.size());
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        GameObject& o = *to.objects_[first + i];
-        for (std::size_t j = 0; j < from[i]->components_.size(); ++j, ++k) {
-            const ScenePrototype::Part& part = p.parts[k];
-            Component* widget = again ? o.components_[j].get() : nullptr;
-            if (widget) {
-                widget->renewLife();
-                memory.push_back(nullptr);
-                tokens.push_back(widget->life());
-                bases.push_back(const_cast<char*>(objectBase(*widget)));
-            } else {
-                char* at = static_cast<char*>(Component::operator new(part.size));
-                memory.push_back(at);
-                tokens.push_back(LifeToken::make());
-                bases.push_back(at + part.objectAt);
-            }
-        }
-    }
-
-    Redirect redirect(p, tokens, bases);
+    Redirect redirect(p, tokens.get(), bases.get());
     // Only this copy's references are turned, even if a copy throws.
     struct Turning {
         explicit Turning(Redirect& r) { activeRedirect = &r; }
