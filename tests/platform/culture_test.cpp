@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <unicode/calendar.h>
+#include <unicode/gregocal.h>
 #include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -162,6 +166,50 @@ TEST(Culture, EveryAvailableLocaleReadsBackTheSpreadOfInstants) {
                 return n;
             }(),
         static_cast<std::size_t>(count) * instants.size());
+}
+
+// A culture keeps what it wrote and builds later texts from those pieces; every text must still be
+// ICU's own for that pattern, byte for byte, in every culture ICU lists: the spread of instants,
+// then many instants on a few days (where the pieces are reused), with fractions of a second,
+// written twice and in turns longer than the culture keeps.
+TEST(Culture, EveryAvailableLocaleWritesIcusOwnTextForEachInstant) {
+    std::vector<UtcTime> instants = spreadOfInstants();
+    std::mt19937_64 random(20260314);
+    for (const char* iso :
+         {"0622-07-19T00:00:00Z", "2026-12-31T00:00:00Z", "9999-12-30T00:00:00Z"}) {
+        const UtcTime day = at(iso);
+        for (int i = 0; i < 60; ++i) {
+            instants.push_back(day + std::chrono::microseconds(static_cast<std::int64_t>(
+                                         random() % (86'400ULL * 1'000'000ULL))));
+        }
+    }
+    const std::size_t once = instants.size();
+    for (std::size_t i = 0; i < once; i += 7) instants.push_back(instants[i]);
+
+    std::int32_t count = 0;
+    const icu::Locale* locales = icu::Locale::getAvailableLocales(count);
+    for (std::int32_t l = 0; l < count; ++l) {
+        UErrorCode status = U_ZERO_ERROR;
+        const std::string tag = locales[l].toLanguageTag<std::string>(status);
+        const Culture culture(tag);
+        const icu::Locale locale = icu::Locale::forLanguageTag(tag, status);
+        icu::SimpleDateFormat icu(icu::UnicodeString::fromUTF8(culture.pattern()), locale, status);
+        ASSERT_TRUE(U_SUCCESS(status)) << tag;
+        std::unique_ptr<icu::Calendar> calendar(icu.getCalendar()->clone());
+        calendar->setTimeZone(*icu::TimeZone::getGMT());
+        if (auto* gregorian = dynamic_cast<icu::GregorianCalendar*>(calendar.get())) {
+            gregorian->setGregorianChange(-1e17, status);
+        }
+        icu.adoptCalendar(calendar.release());
+        for (const UtcTime t : instants) {
+            const auto millis = std::chrono::floor<std::chrono::seconds>(t).time_since_epoch();
+            icu::UnicodeString expected;
+            icu.format(static_cast<UDate>(std::chrono::milliseconds(millis).count()), expected);
+            std::string text;
+            expected.toUTF8String(text);
+            ASSERT_EQ(culture.format(t), text) << tag << " " << formatIso8601Utc(t);
+        }
+    }
 }
 
 // Where ICU's own data put a no-break space inside a marker (es-US "a.\u00A0m.") or a day period
