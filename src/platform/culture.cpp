@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bitset>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -286,8 +287,9 @@ class Composer {
     // The text of an instant when every piece of it is known.
     bool compose(std::int64_t day, const std::array<int, 3>& clock, std::string& out) const {
         if (off_ || !laidOut_) return false;
-        const std::string* date = days_.find(day);
-        if (date == nullptr) return false;
+        const DaySlot& known = days_[dayIndex(day)];
+        if (!known.used || known.day != day) return false;
+        const std::string* date = &known.text;
         for (const TimeSlot& slot : slots_) {
             if (!slot.known[static_cast<std::size_t>(clock[keyIndex(slot.key)])]) return false;
         }
@@ -369,7 +371,8 @@ class Composer {
             slots_[i].text[at] = toUtf8(text, found[i].begin, found[i].end);
             slots_[i].known.set(at);
         }
-        if (days_.find(day) == nullptr) days_.keep(day, toUtf8(text, 0, dateEnd));
+        DaySlot& slot = days_[dayIndex(day)];
+        if (!slot.used || slot.day != day) slot = {day, toUtf8(text, 0, dateEnd), true};
     }
 
   private:
@@ -387,7 +390,17 @@ class Composer {
     bool off_ = true;
     bool laidOut_ = false;
     std::vector<TimeSlot> slots_;
-    Recent<std::int64_t, std::string> days_;
+    // The date parts by day, a slot for each day of a 64-day window: the days a run plays through
+    // (each simulated player goes through the same month) stay known together.
+    struct DaySlot {
+        std::int64_t day = 0;
+        std::string text;
+        bool used = false;
+    };
+    static std::size_t dayIndex(std::int64_t day) {
+        return static_cast<std::size_t>(static_cast<std::uint64_t>(day) % 64);
+    }
+    std::array<DaySlot, 64> days_;
 };
 
 }  // namespace
@@ -405,7 +418,13 @@ struct Culture::Impl {
     Recent<std::string, std::optional<UtcTime>> read;
     Recent<std::int64_t, std::string> written;
     bool fractions = false;
-    Composer composer;
+    // The pieces of texts ICU wrote, shared by every culture copied from one built culture (the
+    // simulator's players each hold one): what one has written, the others need not ask ICU for.
+    struct Pieces {
+        std::mutex lock;
+        Composer composer;
+    };
+    std::shared_ptr<Pieces> pieces;
 
     Impl() = default;
     Impl(const Impl& other)
@@ -414,7 +433,37 @@ struct Culture::Impl {
           writer(other.writer ? other.writer->clone() : nullptr),
           reader(other.reader ? other.reader->clone() : nullptr),
           fractions(other.fractions),
-          composer(other.composer) {}
+          pieces(other.pieces) {}
+
+    // The culture of a requested name. Building one from ICU's data costs several times as much as
+    // copying one, so the first few names built are kept and copied for the next asking.
+    static std::unique_ptr<Impl> of(std::string_view requested) {
+        static std::mutex lock;
+        static std::vector<std::pair<std::string, std::unique_ptr<const Impl>>> built;
+        constexpr std::size_t kKeptNames = 8;
+        const std::lock_guard<std::mutex> hold(lock);
+        for (const auto& [name, impl] : built) {
+            if (name == requested) return std::make_unique<Impl>(*impl);
+        }
+        auto impl = std::make_unique<Impl>();
+        impl->buildOrFallBack(requested);
+        if (built.size() < kKeptNames && requested.size() <= 64) {
+            built.emplace_back(std::string(requested), std::make_unique<Impl>(*impl));
+        }
+        return impl;
+    }
+
+    void buildOrFallBack(std::string_view requested) {
+        const std::string why = build(requested);
+        if (why.empty()) return;
+        warning = "culture \"" + printable(requested) + "\" " + why + "; dates and times use " +
+                  std::string(kFallbackName);
+        if (!build(kFallbackName).empty()) {
+            // Without ICU's locale data nothing can be written or read; say so rather than crash.
+            name = kFallbackName;
+            warning += ", which is not available either: stored times cannot be read";
+        }
+    }
 
     // Builds the formatters for `requested`; on failure returns why, and leaves them empty.
     std::string build(std::string_view requested) {
@@ -469,22 +518,13 @@ struct Culture::Impl {
         name = locale.toLanguageTag<std::string>(status);
         if (U_FAILURE(status)) name = tag;
         fractions = writesFractions(general);
-        composer.setUp(general);
+        pieces = std::make_shared<Pieces>();
+        pieces->composer.setUp(general);
         return {};
     }
 };
 
-Culture::Culture(std::string_view name) : impl_(std::make_unique<Impl>()) {
-    const std::string why = impl_->build(name);
-    if (why.empty()) return;
-    impl_->warning = "culture \"" + printable(name) + "\" " + why + "; dates and times use " +
-                     std::string(kFallbackName);
-    if (!impl_->build(kFallbackName).empty()) {
-        // Without ICU's locale data nothing can be written or read; say so rather than crash.
-        impl_->name = kFallbackName;
-        impl_->warning += ", which is not available either: stored times cannot be read";
-    }
-}
+Culture::Culture(std::string_view name) : impl_(Impl::of(name)) {}
 
 Culture::~Culture() = default;
 Culture::Culture(const Culture& other)
@@ -548,16 +588,21 @@ std::string Culture::format(UtcTime t) const {
     const auto secondOfDay = static_cast<int>(sinceMidnight.count());
     const std::array<int, 3> clock{secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60};
     const std::int64_t dayNumber = day.time_since_epoch().count();
+    Impl::Pieces& pieces = *impl_->pieces;
     std::string composed;
-    if (impl_->composer.compose(dayNumber, clock, composed)) {
-        return impl_->written.keep(key, std::move(composed));
+    {
+        const std::lock_guard<std::mutex> hold(pieces.lock);
+        if (pieces.composer.compose(dayNumber, clock, composed)) {
+            return impl_->written.keep(key, std::move(composed));
+        }
     }
     icu::UnicodeString text;
     icu::FieldPositionIterator positions;
     UErrorCode status = U_ZERO_ERROR;
     impl_->writer->format(static_cast<UDate>(millis), text, &positions, status);
     if (U_SUCCESS(status)) {
-        impl_->composer.learn(dayNumber, clock, text, positions);
+        const std::lock_guard<std::mutex> hold(pieces.lock);
+        pieces.composer.learn(dayNumber, clock, text, positions);
     } else {
         // Without field positions there is nothing to learn from; the text is ICU's own.
         text.remove();

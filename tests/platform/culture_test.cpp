@@ -15,6 +15,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -168,6 +169,37 @@ TEST(Culture, EveryAvailableLocaleReadsBackTheSpreadOfInstants) {
         static_cast<std::size_t>(count) * instants.size());
 }
 
+// ICU's own text of an instant for a culture's pattern, with the calendar the culture sets up:
+// UTC, and Gregorian from the start.
+class IcuWriter {
+  public:
+    IcuWriter(const std::string& tag, const std::string& pattern) {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Locale locale = icu::Locale::forLanguageTag(tag, status);
+        format_ = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString::fromUTF8(pattern),
+                                                          locale, status);
+        EXPECT_TRUE(U_SUCCESS(status)) << tag;
+        std::unique_ptr<icu::Calendar> calendar(format_->getCalendar()->clone());
+        calendar->setTimeZone(*icu::TimeZone::getGMT());
+        if (auto* gregorian = dynamic_cast<icu::GregorianCalendar*>(calendar.get())) {
+            gregorian->setGregorianChange(-1e17, status);
+        }
+        format_->adoptCalendar(calendar.release());
+    }
+
+    std::string format(UtcTime t) const {
+        const auto seconds = std::chrono::floor<std::chrono::seconds>(t).time_since_epoch();
+        icu::UnicodeString text;
+        format_->format(static_cast<UDate>(std::chrono::milliseconds(seconds).count()), text);
+        std::string out;
+        text.toUTF8String(out);
+        return out;
+    }
+
+  private:
+    std::unique_ptr<icu::SimpleDateFormat> format_;
+};
+
 // A culture keeps what it wrote and builds later texts from those pieces; every text must still be
 // ICU's own for that pattern, byte for byte, in every culture ICU lists: the spread of instants,
 // then many instants on a few days (where the pieces are reused), with fractions of a second,
@@ -192,22 +224,36 @@ TEST(Culture, EveryAvailableLocaleWritesIcusOwnTextForEachInstant) {
         UErrorCode status = U_ZERO_ERROR;
         const std::string tag = locales[l].toLanguageTag<std::string>(status);
         const Culture culture(tag);
-        const icu::Locale locale = icu::Locale::forLanguageTag(tag, status);
-        icu::SimpleDateFormat icu(icu::UnicodeString::fromUTF8(culture.pattern()), locale, status);
-        ASSERT_TRUE(U_SUCCESS(status)) << tag;
-        std::unique_ptr<icu::Calendar> calendar(icu.getCalendar()->clone());
-        calendar->setTimeZone(*icu::TimeZone::getGMT());
-        if (auto* gregorian = dynamic_cast<icu::GregorianCalendar*>(calendar.get())) {
-            gregorian->setGregorianChange(-1e17, status);
-        }
-        icu.adoptCalendar(calendar.release());
+        IcuWriter icu(tag, culture.pattern());
         for (const UtcTime t : instants) {
-            const auto millis = std::chrono::floor<std::chrono::seconds>(t).time_since_epoch();
-            icu::UnicodeString expected;
-            icu.format(static_cast<UDate>(std::chrono::milliseconds(millis).count()), expected);
-            std::string text;
-            expected.toUTF8String(text);
-            ASSERT_EQ(culture.format(t), text) << tag << " " << formatIso8601Utc(t);
+            ASSERT_EQ(culture.format(t), icu.format(t)) << tag << " " << formatIso8601Utc(t);
+        }
+    }
+}
+
+// Cultures of one name share what ICU wrote for any of them; each on a thread of its own still
+// writes every instant as a culture alone does.
+TEST(Culture, CulturesOfOneNameWriteTheSameTextsOnSeveralThreads) {
+    std::vector<UtcTime> instants;
+    for (int i = 0; i < 3000; ++i) {
+        instants.push_back(at("2026-06-01T00:00:00Z") + std::chrono::seconds(i * 7919));
+    }
+    std::vector<std::vector<std::string>> written(4);
+    std::vector<std::thread> threads;
+    for (std::size_t k = 0; k < written.size(); ++k) {
+        threads.emplace_back([&instants, &out = written[k], k] {
+            const Culture culture("pt-BR");
+            for (std::size_t i = 0; i < instants.size(); ++i) {
+                out.push_back(culture.format(instants[(i * (k + 1)) % instants.size()]));
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    const IcuWriter icu("pt-BR", Culture("pt-BR").pattern());
+    for (std::size_t k = 0; k < written.size(); ++k) {
+        for (std::size_t i = 0; i < instants.size(); ++i) {
+            ASSERT_EQ(written[k][i], icu.format(instants[(i * (k + 1)) % instants.size()]))
+                << k << " " << i;
         }
     }
 }
