@@ -1,7 +1,6 @@
 #include "platform/log.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -33,19 +32,16 @@ bool mayNeedEscape(std::uint64_t bytes) {
 }
 
 std::string printable(std::string_view text) {
-    // Nearly every line needs no escape: it is scanned eight bytes at a time, the last few padded
-    // with a letter.
+    // Nearly every line needs no escape: it is scanned eight bytes at a time, and its last eight
+    // bytes at once (they overlap bytes already seen, which need no escape either).
     std::size_t i = 0;
     std::uint64_t bytes = 0;
     for (; i + sizeof bytes <= text.size(); i += sizeof bytes) {
         std::memcpy(&bytes, text.data() + i, sizeof bytes);
         if (mayNeedEscape(bytes)) break;
     }
-    if (i < text.size() && text.size() - i < sizeof bytes) {
-        std::array<char, sizeof bytes> last;
-        last.fill('a');
-        std::memcpy(last.data(), text.data() + i, text.size() - i);
-        std::memcpy(&bytes, last.data(), sizeof bytes);
+    if (i < text.size() && text.size() - i < sizeof bytes && text.size() >= sizeof bytes) {
+        std::memcpy(&bytes, text.data() + text.size() - sizeof bytes, sizeof bytes);
         if (!mayNeedEscape(bytes)) return std::string(text);
     }
     while (i < text.size() && !needsEscape(text, i)) ++i;
