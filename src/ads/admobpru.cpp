@@ -1,6 +1,7 @@
 #include "ads/admobpru.hpp"
 
-#include <sstream>
+#include <array>
+#include <charconv>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,11 +35,14 @@ namespace {
 constexpr std::string_view kRequiredStatusLine =
     "Entro en el UpdatePrivacyButton y te muesto lo que es el PrivacyOptionsRequirementStatus: ";
 
-// "1", "2.5": the reward amount as the service reports it, without trailing zeros.
+// "1", "2.5": the reward amount as the service reports it, without trailing zeros (six
+// significant digits, as a stream writes a double).
 std::string amountText(double amount) {
-    std::ostringstream out;
-    out << amount;
-    return out.str();
+    std::array<char, 32> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), amount,
+                                   std::chars_format::general, 6)
+                         .ptr;
+    return std::string(digits.data(), end);
 }
 
 // The log line of a not-ready path whose caller's component is missing from the scene.
@@ -148,9 +152,15 @@ void Admobpru::UpdatePrivacyButton() {
     const bool required = status == PrivacyOptionsRequirementStatus::Required;
     button->interactable = required;
     button->gameObject().setActive(required);
-    e.log().info(std::string(kRequiredStatusLine) +
-                 std::string(privacyStatusName(PrivacyOptionsRequirementStatus::Required)) +
-                 " // y ahora el ConsentInformation:" + std::string(privacyStatusName(status)));
+    constexpr std::string_view kConsentPart = " // y ahora el ConsentInformation:";
+    const std::string_view requiredName =
+        privacyStatusName(PrivacyOptionsRequirementStatus::Required);
+    const std::string_view statusName = privacyStatusName(status);
+    std::string line;
+    line.reserve(kRequiredStatusLine.size() + requiredName.size() + kConsentPart.size() +
+                 statusName.size());
+    line.append(kRequiredStatusLine).append(requiredName).append(kConsentPart).append(statusName);
+    e.log().info(line);
 }
 
 void Admobpru::ShowPrivacyOptionsForm() {

@@ -5,11 +5,12 @@
 
 namespace sd::menu {
 
-void givePrivacyButton(Engine& engine, Button& button) {
+bool givePrivacyButton(Engine& engine, Button& button) {
     GameObject* object = engine.findWithTag(kAdServiceTag);
     auto* service = object ? object->getComponent<PrivacyButtonOwner>() : nullptr;
-    if (!service) throw NullReference();
+    if (!service) return false;
     service->GetPrivacyButton(button);
+    return true;
 }
 
 }  // namespace sd::menu

@@ -16,8 +16,8 @@ class PrivacyButtonOwner {
 };
 
 // Hands the privacy-options button to the live advertising service, which then shows, hides and
-// wires it. Raises NullReference when no service instance is live, as reaching through the
-// service's empty class-wide instance does.
-void givePrivacyButton(Engine& engine, Button& button);
+// wires it. False when no service instance is live: the hand-over then fails as reaching through
+// the service's empty class-wide instance does, which the caller reports.
+[[nodiscard]] bool givePrivacyButton(Engine& engine, Button& button);
 
 }  // namespace sd::menu

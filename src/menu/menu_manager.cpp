@@ -108,7 +108,10 @@ void MenuManager::givePrivacyButton() {
     Button* button = _privacyButton.get();
     if (!button) return;
     try {
-        menu::givePrivacyButton(engine(), *button);
+        // A menu shown with no advertising service is an ordinary case: no exception for it.
+        if (!menu::givePrivacyButton(engine(), *button)) {
+            engine().log().info(std::string("Error: ") + NullReference().what());
+        }
     } catch (const NullReference& failure) {
         engine().log().info(std::string("Error: ") + failure.what());
     }

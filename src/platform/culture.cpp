@@ -1,10 +1,14 @@
 #include "platform/culture.hpp"
 
 #include <array>
+#include <bitset>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 #include <unicode/datefmt.h>
 #include <unicode/dtfmtsym.h>
+#include <unicode/fpositer.h>
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
 #include <unicode/parsepos.h>
@@ -152,6 +156,87 @@ std::string toUtf8(const icu::UnicodeString& text) {
     return out;
 }
 
+std::string toUtf8(const icu::UnicodeString& text, int32_t begin, int32_t end) {
+    std::string out;
+    text.tempSubStringBetween(begin, end).toUTF8String(out);
+    return out;
+}
+
+// The fields of a pattern as ICU counts them: runs of one ASCII letter outside quoted text.
+int32_t countFields(const icu::UnicodeString& pattern) {
+    int32_t count = 0;
+    bool quoted = false;
+    char16_t previous = 0;
+    for (int32_t i = 0; i < pattern.length(); ++i) {
+        const char16_t c = pattern[i];
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        if (c == u'\'') {
+            quoted = !quoted;
+        } else if (!quoted && letter && c != previous) {
+            ++count;
+        }
+        previous = !quoted && letter ? c : 0;
+    }
+    return count;
+}
+
+// Whether the pattern writes anything finer than a second ("S", "A"): otherwise every instant
+// within one second gives one text.
+bool writesFractions(const icu::UnicodeString& pattern) {
+    bool quoted = false;
+    for (int32_t i = 0; i < pattern.length(); ++i) {
+        const char16_t c = pattern[i];
+        if (c == u'\'') {
+            quoted = !quoted;
+        } else if (!quoted && (c == u'S' || c == u'A')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What a time field's text follows from: the hour of the day, the minute or the second.
+enum class TimeKey { Hour, Minute, Second };
+
+// The date fields whose text follows from the day alone, and the time fields whose text follows
+// from one clock value alone; any other field (a day period, a zone, fractions) is not recomposed.
+std::optional<TimeKey> timeKeyOf(int32_t field) {
+    switch (field) {
+        case UDAT_HOUR_OF_DAY1_FIELD:
+        case UDAT_HOUR_OF_DAY0_FIELD:
+        case UDAT_HOUR1_FIELD:
+        case UDAT_HOUR0_FIELD:
+        case UDAT_AM_PM_FIELD:
+            return TimeKey::Hour;
+        case UDAT_MINUTE_FIELD:
+            return TimeKey::Minute;
+        case UDAT_SECOND_FIELD:
+            return TimeKey::Second;
+        default:
+            return std::nullopt;
+    }
+}
+
+bool isDayField(int32_t field) {
+    switch (field) {
+        case UDAT_ERA_FIELD:
+        case UDAT_YEAR_FIELD:
+        case UDAT_MONTH_FIELD:
+        case UDAT_DATE_FIELD:
+        case UDAT_DAY_OF_WEEK_FIELD:
+        case UDAT_DAY_OF_YEAR_FIELD:
+        case UDAT_DOW_LOCAL_FIELD:
+        case UDAT_EXTENDED_YEAR_FIELD:
+        case UDAT_STANDALONE_DAY_FIELD:
+        case UDAT_STANDALONE_MONTH_FIELD:
+        case UDAT_YEAR_NAME_FIELD:
+        case UDAT_RELATED_YEAR_FIELD:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // The last few answers of a costly call, by what it was asked; the oldest makes room for a new one.
 // A slot's key and value keep their storage, so asking again and again allocates nothing.
 template <class Key, class Value>
@@ -182,6 +267,142 @@ struct Recent {
     std::size_t next = 0;
 };
 
+// Writes general texts without ICU once ICU has written the pieces they are made of. A text is
+// the date's part (its fields and the literal text up to the first time field), which follows
+// from the UTC day alone, then time fields with the literal text between them, each of which
+// follows from one clock value. Every text ICU writes is taken apart by its field positions and
+// its pieces kept; a text whose day and clock values are all known is put together from them, so
+// the free key's log lines, which write a new current time at every menu load, rarely reach ICU.
+// The first text ICU writes fixes the layout; one that does not fit it, or a pattern with a field
+// outside the kinds above, turns recomposing off for the culture.
+class Composer {
+  public:
+    // Starts afresh for the culture's general pattern.
+    void setUp(const icu::UnicodeString& pattern) {
+        fields_ = countFields(pattern);
+        off_ = false;
+        laidOut_ = false;
+    }
+
+    // The text of an instant when every piece of it is known.
+    bool compose(std::int64_t day, const std::array<int, 3>& clock, std::string& out) const {
+        if (off_ || !laidOut_) return false;
+        const DaySlot& known = days_[dayIndex(day)];
+        if (!known.used || known.day != day) return false;
+        const std::string* date = &known.text;
+        for (const TimeSlot& slot : slots_) {
+            if (!slot.known[static_cast<std::size_t>(clock[keyIndex(slot.key)])]) return false;
+        }
+        std::size_t size = date->size();
+        for (const TimeSlot& slot : slots_) {
+            size += slot.text[static_cast<std::size_t>(clock[keyIndex(slot.key)])].size() +
+                    slot.after.size();
+        }
+        out.clear();
+        out.reserve(size);
+        out += *date;
+        for (const TimeSlot& slot : slots_) {
+            out += slot.text[static_cast<std::size_t>(clock[keyIndex(slot.key)])];
+            out += slot.after;
+        }
+        return true;
+    }
+
+    // Keeps the pieces of a text ICU wrote for the instant, or turns recomposing off.
+    void learn(std::int64_t day, const std::array<int, 3>& clock, const icu::UnicodeString& text,
+               icu::FieldPositionIterator& positions) {
+        if (off_) return;
+        struct Piece {
+            TimeKey key;
+            int32_t begin;
+            int32_t end;
+            int32_t next;  // where the literal text after it ends
+        };
+        std::vector<Piece> found;
+        int32_t dateEnd = -1;
+        int32_t previousEnd = 0;
+        int32_t count = 0;
+        icu::FieldPosition position;
+        while (positions.next(position)) {
+            ++count;
+            const int32_t field = position.getField();
+            const int32_t begin = position.getBeginIndex();
+            if (begin < previousEnd) {
+                off_ = true;  // positions out of the text's order: nothing to build on
+                return;
+            }
+            previousEnd = position.getEndIndex();
+            if (const auto key = timeKeyOf(field)) {
+                if (dateEnd < 0) dateEnd = begin;
+                if (!found.empty()) found.back().next = begin;
+                found.push_back({*key, begin, previousEnd, text.length()});
+            } else if (!isDayField(field) || dateEnd >= 0) {
+                off_ = true;  // a field of another kind, or a date field among the time fields
+                return;
+            }
+        }
+        // A field ICU wrote as nothing has no position: the layout would miss it.
+        if (count != fields_) {
+            off_ = true;
+            return;
+        }
+        if (dateEnd < 0) dateEnd = text.length();
+
+        if (!laidOut_) {
+            slots_.resize(found.size());
+            for (std::size_t i = 0; i < found.size(); ++i) {
+                slots_[i].key = found[i].key;
+                slots_[i].after = toUtf8(text, found[i].end, found[i].next);
+            }
+            laidOut_ = true;
+        } else if (found.size() != slots_.size()) {
+            off_ = true;
+            return;
+        }
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            if (found[i].key != slots_[i].key ||
+                toUtf8(text, found[i].end, found[i].next) != slots_[i].after) {
+                off_ = true;
+                return;
+            }
+        }
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            const auto at = static_cast<std::size_t>(clock[keyIndex(found[i].key)]);
+            slots_[i].text[at] = toUtf8(text, found[i].begin, found[i].end);
+            slots_[i].known.set(at);
+        }
+        DaySlot& slot = days_[dayIndex(day)];
+        if (!slot.used || slot.day != day) slot = {day, toUtf8(text, 0, dateEnd), true};
+    }
+
+  private:
+    static std::size_t keyIndex(TimeKey key) { return static_cast<std::size_t>(key); }
+
+    struct TimeSlot {
+        TimeKey key = TimeKey::Hour;
+        std::string after;  // the literal text up to the next field, or to the end
+        // By the clock value: 0-23 for hours, 0-59 for minutes and seconds.
+        std::array<std::string, 60> text;
+        std::bitset<60> known;
+    };
+
+    int32_t fields_ = 0;
+    bool off_ = true;
+    bool laidOut_ = false;
+    std::vector<TimeSlot> slots_;
+    // The date parts by day, a slot for each day of a 64-day window: the days a run plays through
+    // (each simulated player goes through the same month) stay known together.
+    struct DaySlot {
+        std::int64_t day = 0;
+        std::string text;
+        bool used = false;
+    };
+    static std::size_t dayIndex(std::int64_t day) {
+        return static_cast<std::size_t>(static_cast<std::uint64_t>(day) % 64);
+    }
+    std::array<DaySlot, 64> days_;
+};
+
 }  // namespace
 
 struct Culture::Impl {
@@ -193,15 +414,56 @@ struct Culture::Impl {
     // stored text every frame, and ICU's parser is costly. And the last few instants written:
     // every menu load writes the free key's stored claim time and the time after it to the log,
     // the same instants each time until the next claim.
+    // `written` is keyed by the second, or by the millisecond where the pattern writes fractions.
     Recent<std::string, std::optional<UtcTime>> read;
     Recent<std::int64_t, std::string> written;
+    bool fractions = false;
+    // The pieces of texts ICU wrote, shared by every culture copied from one built culture (the
+    // simulator's players each hold one): what one has written, the others need not ask ICU for.
+    struct Pieces {
+        std::mutex lock;
+        Composer composer;
+    };
+    std::shared_ptr<Pieces> pieces;
 
     Impl() = default;
     Impl(const Impl& other)
         : name(other.name),
           warning(other.warning),
           writer(other.writer ? other.writer->clone() : nullptr),
-          reader(other.reader ? other.reader->clone() : nullptr) {}
+          reader(other.reader ? other.reader->clone() : nullptr),
+          fractions(other.fractions),
+          pieces(other.pieces) {}
+
+    // The culture of a requested name. Building one from ICU's data costs several times as much as
+    // copying one, so the first few names built are kept and copied for the next asking.
+    static std::unique_ptr<Impl> of(std::string_view requested) {
+        static std::mutex lock;
+        static std::vector<std::pair<std::string, std::unique_ptr<const Impl>>> built;
+        constexpr std::size_t kKeptNames = 8;
+        const std::lock_guard<std::mutex> hold(lock);
+        for (const auto& [name, impl] : built) {
+            if (name == requested) return std::make_unique<Impl>(*impl);
+        }
+        auto impl = std::make_unique<Impl>();
+        impl->buildOrFallBack(requested);
+        if (built.size() < kKeptNames && requested.size() <= 64) {
+            built.emplace_back(std::string(requested), std::make_unique<Impl>(*impl));
+        }
+        return impl;
+    }
+
+    void buildOrFallBack(std::string_view requested) {
+        const std::string why = build(requested);
+        if (why.empty()) return;
+        warning = "culture \"" + printable(requested) + "\" " + why + "; dates and times use " +
+                  std::string(kFallbackName);
+        if (!build(kFallbackName).empty()) {
+            // Without ICU's locale data nothing can be written or read; say so rather than crash.
+            name = kFallbackName;
+            warning += ", which is not available either: stored times cannot be read";
+        }
+    }
 
     // Builds the formatters for `requested`; on failure returns why, and leaves them empty.
     std::string build(std::string_view requested) {
@@ -255,21 +517,14 @@ struct Culture::Impl {
         }
         name = locale.toLanguageTag<std::string>(status);
         if (U_FAILURE(status)) name = tag;
+        fractions = writesFractions(general);
+        pieces = std::make_shared<Pieces>();
+        pieces->composer.setUp(general);
         return {};
     }
 };
 
-Culture::Culture(std::string_view name) : impl_(std::make_unique<Impl>()) {
-    const std::string why = impl_->build(name);
-    if (why.empty()) return;
-    impl_->warning = "culture \"" + printable(name) + "\" " + why + "; dates and times use " +
-                     std::string(kFallbackName);
-    if (!impl_->build(kFallbackName).empty()) {
-        // Without ICU's locale data nothing can be written or read; say so rather than crash.
-        impl_->name = kFallbackName;
-        impl_->warning += ", which is not available either: stored times cannot be read";
-    }
-}
+Culture::Culture(std::string_view name) : impl_(Impl::of(name)) {}
 
 Culture::~Culture() = default;
 Culture::Culture(const Culture& other)
@@ -322,11 +577,38 @@ std::string Culture::pattern() const {
 
 std::string Culture::format(UtcTime t) const {
     if (!impl_ || !impl_->writer) return {};
-    const auto millis = std::chrono::floor<std::chrono::milliseconds>(t).time_since_epoch().count();
-    if (const std::string* known = impl_->written.find(millis)) return *known;
+    using std::chrono::floor;
+    const auto millis = floor<std::chrono::milliseconds>(t).time_since_epoch().count();
+    const auto second = floor<std::chrono::seconds>(t).time_since_epoch().count();
+    const std::int64_t key = impl_->fractions ? millis : second;
+    if (const std::string* known = impl_->written.find(key)) return *known;
+
+    const auto day = floor<std::chrono::days>(t);
+    const auto sinceMidnight = floor<std::chrono::seconds>(t) - day;
+    const auto secondOfDay = static_cast<int>(sinceMidnight.count());
+    const std::array<int, 3> clock{secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60};
+    const std::int64_t dayNumber = day.time_since_epoch().count();
+    Impl::Pieces& pieces = *impl_->pieces;
+    std::string composed;
+    {
+        const std::lock_guard<std::mutex> hold(pieces.lock);
+        if (pieces.composer.compose(dayNumber, clock, composed)) {
+            return impl_->written.keep(key, std::move(composed));
+        }
+    }
     icu::UnicodeString text;
-    impl_->writer->format(static_cast<UDate>(millis), text);
-    return impl_->written.keep(millis, toUtf8(text));
+    icu::FieldPositionIterator positions;
+    UErrorCode status = U_ZERO_ERROR;
+    impl_->writer->format(static_cast<UDate>(millis), text, &positions, status);
+    if (U_SUCCESS(status)) {
+        const std::lock_guard<std::mutex> hold(pieces.lock);
+        pieces.composer.learn(dayNumber, clock, text, positions);
+    } else {
+        // Without field positions there is nothing to learn from; the text is ICU's own.
+        text.remove();
+        impl_->writer->format(static_cast<UDate>(millis), text);
+    }
+    return impl_->written.keep(key, toUtf8(text));
 }
 
 std::optional<UtcTime> Culture::parse(std::string_view text) const {

@@ -22,7 +22,9 @@ namespace sd {
 // Gregorian-based. Values are UTC and are written and read as UTC, with no zone conversion.
 //
 // One Culture keeps its ICU formatters for its lifetime: formatting and parsing rebuild nothing.
-// Not for use from several threads at once.
+// A culture of a name built before is a copy of the first one, and copies share, behind a lock,
+// the pieces of the texts ICU has written (a later text is put together from them). One Culture
+// is not for use from several threads at once; copies of one may each be on a thread of their own.
 class Culture {
   public:
     // The culture of a BCP 47 name ("de-DE"; "de_DE" is taken as well). A malformed name or one

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace sd {
@@ -19,8 +21,29 @@ bool needsEscape(std::string_view text, std::size_t i) {
            static_cast<unsigned char>(text[i + 1]) <= 0x9f;
 }
 
+// Whether any of eight bytes may need an escape: one below 0x20, a DEL, or 0xC2, the first byte of
+// a C1 control. Exact for the first two; a 0xC2 is then looked at with the byte after it.
+bool mayNeedEscape(std::uint64_t bytes) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighs = 0x8080808080808080;
+    const auto anyZero = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+    const std::uint64_t below20 = (bytes - kOnes * 0x20) & ~bytes & kHighs;
+    return (below20 | anyZero(bytes ^ (kOnes * 0x7f)) | anyZero(bytes ^ (kOnes * 0xc2))) != 0;
+}
+
 std::string printable(std::string_view text) {
+    // Nearly every line needs no escape: it is scanned eight bytes at a time, and its last eight
+    // bytes at once (they overlap bytes already seen, which need no escape either).
     std::size_t i = 0;
+    std::uint64_t bytes = 0;
+    for (; i + sizeof bytes <= text.size(); i += sizeof bytes) {
+        std::memcpy(&bytes, text.data() + i, sizeof bytes);
+        if (mayNeedEscape(bytes)) break;
+    }
+    if (i < text.size() && text.size() - i < sizeof bytes && text.size() >= sizeof bytes) {
+        std::memcpy(&bytes, text.data() + text.size() - sizeof bytes, sizeof bytes);
+        if (!mayNeedEscape(bytes)) return std::string(text);
+    }
     while (i < text.size() && !needsEscape(text, i)) ++i;
     if (i == text.size()) return std::string(text);
     static constexpr char kHex[] = "0123456789abcdef";

@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <unicode/calendar.h>
+#include <unicode/gregocal.h>
 #include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <optional>
+#include <random>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -162,6 +167,95 @@ TEST(Culture, EveryAvailableLocaleReadsBackTheSpreadOfInstants) {
                 return n;
             }(),
         static_cast<std::size_t>(count) * instants.size());
+}
+
+// ICU's own text of an instant for a culture's pattern, with the calendar the culture sets up:
+// UTC, and Gregorian from the start.
+class IcuWriter {
+  public:
+    IcuWriter(const std::string& tag, const std::string& pattern) {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Locale locale = icu::Locale::forLanguageTag(tag, status);
+        format_ = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString::fromUTF8(pattern),
+                                                          locale, status);
+        EXPECT_TRUE(U_SUCCESS(status)) << tag;
+        std::unique_ptr<icu::Calendar> calendar(format_->getCalendar()->clone());
+        calendar->setTimeZone(*icu::TimeZone::getGMT());
+        if (auto* gregorian = dynamic_cast<icu::GregorianCalendar*>(calendar.get())) {
+            gregorian->setGregorianChange(-1e17, status);
+        }
+        format_->adoptCalendar(calendar.release());
+    }
+
+    std::string format(UtcTime t) const {
+        const auto seconds = std::chrono::floor<std::chrono::seconds>(t).time_since_epoch();
+        icu::UnicodeString text;
+        format_->format(static_cast<UDate>(std::chrono::milliseconds(seconds).count()), text);
+        std::string out;
+        text.toUTF8String(out);
+        return out;
+    }
+
+  private:
+    std::unique_ptr<icu::SimpleDateFormat> format_;
+};
+
+// A culture keeps what it wrote and builds later texts from those pieces; every text must still be
+// ICU's own for that pattern, byte for byte, in every culture ICU lists: the spread of instants,
+// then many instants on a few days (where the pieces are reused), with fractions of a second,
+// written twice and in turns longer than the culture keeps.
+TEST(Culture, EveryAvailableLocaleWritesIcusOwnTextForEachInstant) {
+    std::vector<UtcTime> instants = spreadOfInstants();
+    std::mt19937_64 random(20260314);
+    for (const char* iso :
+         {"0622-07-19T00:00:00Z", "2026-12-31T00:00:00Z", "9999-12-30T00:00:00Z"}) {
+        const UtcTime day = at(iso);
+        for (int i = 0; i < 60; ++i) {
+            instants.push_back(day + std::chrono::microseconds(static_cast<std::int64_t>(
+                                         random() % (86'400ULL * 1'000'000ULL))));
+        }
+    }
+    const std::size_t once = instants.size();
+    for (std::size_t i = 0; i < once; i += 7) instants.push_back(instants[i]);
+
+    std::int32_t count = 0;
+    const icu::Locale* locales = icu::Locale::getAvailableLocales(count);
+    for (std::int32_t l = 0; l < count; ++l) {
+        UErrorCode status = U_ZERO_ERROR;
+        const std::string tag = locales[l].toLanguageTag<std::string>(status);
+        const Culture culture(tag);
+        IcuWriter icu(tag, culture.pattern());
+        for (const UtcTime t : instants) {
+            ASSERT_EQ(culture.format(t), icu.format(t)) << tag << " " << formatIso8601Utc(t);
+        }
+    }
+}
+
+// Cultures of one name share what ICU wrote for any of them; each on a thread of its own still
+// writes every instant as a culture alone does.
+TEST(Culture, CulturesOfOneNameWriteTheSameTextsOnSeveralThreads) {
+    std::vector<UtcTime> instants;
+    for (int i = 0; i < 3000; ++i) {
+        instants.push_back(at("2026-06-01T00:00:00Z") + std::chrono::seconds(i * 7919));
+    }
+    std::vector<std::vector<std::string>> written(4);
+    std::vector<std::thread> threads;
+    for (std::size_t k = 0; k < written.size(); ++k) {
+        threads.emplace_back([&instants, &out = written[k], k] {
+            const Culture culture("pt-BR");
+            for (std::size_t i = 0; i < instants.size(); ++i) {
+                out.push_back(culture.format(instants[(i * (k + 1)) % instants.size()]));
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    const IcuWriter icu("pt-BR", Culture("pt-BR").pattern());
+    for (std::size_t k = 0; k < written.size(); ++k) {
+        for (std::size_t i = 0; i < instants.size(); ++i) {
+            ASSERT_EQ(written[k][i], icu.format(instants[(i * (k + 1)) % instants.size()]))
+                << k << " " << i;
+        }
+    }
 }
 
 // Where ICU's own data put a no-break space inside a marker (es-US "a.\u00A0m.") or a day period

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sd {
@@ -81,6 +82,29 @@ TEST(LogRetention, ShrinkingTheBoundDropsAtOnceAndEscapesStillApply) {
     log.info("last");
     ASSERT_NE(log.at(50), nullptr);
     EXPECT_EQ(log.at(50)->text, "last");
+}
+
+// Lines are scanned in blocks of eight bytes: an escape is found wherever it falls, a C1 control
+// split across two blocks included, and text outside the escaped bytes stays byte for byte.
+TEST(LogRetention, EscapesControlBytesWhereverTheyFall) {
+    const std::string a7(7, 'a');
+    const std::string a16(16, 'a');
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {a7 + "\xc2\x85" + "b", a7 + "\\xc2\\x85b"},
+        {a7 + "b\xc2\xa0 no-break space", a7 + "b\xc2\xa0 no-break space"},
+        {a16 + "\x7f", a16 + "\\x7f"},
+        {a16 + "\t" + a16, a16 + "\\t" + a16},
+        {"\x1b[2J" + a16, "\\x1b[2J" + a16},
+        {a16 + "\x1f\x20\x80", a16 + "\\x1f \x80"},
+        {"ünïcödé ≠ text that passes several blocks", "ünïcödé ≠ text that passes several blocks"},
+        {a16 + "ends on \xc2", a16 + "ends on \xc2"},
+        {"", ""},
+    };
+    Log log;
+    for (const auto& [written, kept] : cases) {
+        log.info(written);
+        EXPECT_EQ(log.entries().back().text, kept) << written;
+    }
 }
 
 }  // namespace
