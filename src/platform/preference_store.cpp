@@ -1,20 +1,31 @@
 #include "platform/preference_store.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace sd {
 
-StoredValues::value_type* MemoryStore::entry(std::string_view key) const {
-    const auto at = reinterpret_cast<std::uintptr_t>(key.data());
-    Memo& memo = memo_[((at * 0x9e3779b97f4a7c15ULL) >> 56) % memo_.size()];
-    if (memo.text == key.data() && memo.deletions == deletions_ && memo.entry->first == key) {
-        return memo.entry;
+StoredValues::value_type* MemoryStore::lookUp(std::string_view key, Memo& memo) const {
+    if (memo.text == key.data() && !memo.entry && memo.stamp == additions_ &&
+        memo.size == key.size() && std::memcmp(memo.missed.data(), key.data(), key.size()) == 0) {
+        return nullptr;
     }
     auto it = values_.find(key);
-    if (it == values_.end()) return nullptr;
+    if (it == values_.end()) {
+        if (key.size() <= memo.missed.size()) {
+            memo.text = key.data();
+            memo.stamp = additions_;
+            memo.entry = nullptr;
+            memo.size = static_cast<std::uint32_t>(key.size());
+            std::memcpy(memo.missed.data(), key.data(), key.size());
+        }
+        return nullptr;
+    }
     // The table's own entry, which the store may change: only reads go through a const store.
     auto* found = const_cast<StoredValues::value_type*>(&*it);
-    memo = {key.data(), deletions_, found};
+    memo.text = key.data();
+    memo.stamp = deletions_;
+    memo.entry = found;
     return found;
 }
 
@@ -31,6 +42,7 @@ void MemoryStore::setInt(std::string_view key, std::int32_t value) {
         e->second = value;
     } else {
         values_.emplace(std::string(key), value);
+        ++additions_;
     }
 }
 
@@ -47,6 +59,7 @@ void MemoryStore::setString(std::string_view key, std::string_view value) {
         e->second = std::string(value);
     } else {
         values_.emplace(std::string(key), std::string(value));
+        ++additions_;
     }
 }
 

@@ -78,11 +78,15 @@ class MemoryStore final : public PreferenceStore {
     MemoryStore() = default;
     // A copy holds entries of its own: what either remembers of where an entry is stays its own.
     MemoryStore(const MemoryStore& other)
-        : values_(other.values_), changes_(other.changes_), deletions_(other.deletions_) {}
+        : values_(other.values_),
+          changes_(other.changes_),
+          deletions_(other.deletions_),
+          additions_(other.additions_ + 1) {}
     MemoryStore& operator=(const MemoryStore& other) {
         values_ = other.values_;
         changes_ = other.changes_;
         ++deletions_;  // forgets every entry it remembered
+        ++additions_;  // and every key it found missing
         return *this;
     }
     [[nodiscard]] std::int32_t getInt(std::string_view key) const override;
@@ -105,18 +109,33 @@ class MemoryStore final : public PreferenceStore {
   private:
     // The entry of `key`, or null. The game reads the same few dozen keys over and over, each from
     // a constant text: the entry found last for a text at that address is checked (same text, no
-    // deletion since) before the table is searched. Entries stay where they are until deleted.
-    [[nodiscard]] StoredValues::value_type* entry(std::string_view key) const;
+    // deletion since) before the table is searched. Entries stay where they are until deleted; a
+    // key found missing (a marker of a level never opened, read at every menu load) stays missing
+    // until a key is added.
+    [[nodiscard]] StoredValues::value_type* entry(std::string_view key) const {
+        const auto at = reinterpret_cast<std::uintptr_t>(key.data());
+        Memo& memo = memo_[((at * 0x9e3779b97f4a7c15ULL) >> 56) % memo_.size()];
+        if (memo.text == key.data() && memo.entry && memo.stamp == deletions_ &&
+            memo.entry->first == key) {
+            return memo.entry;
+        }
+        return lookUp(key, memo);
+    }
 
     StoredValues values_;
     std::uint64_t changes_ = 0;
     std::uint64_t deletions_ = 0;
+    std::uint64_t additions_ = 0;
     struct Memo {
         const char* text = nullptr;
-        std::uint64_t deletions = 0;
-        StoredValues::value_type* entry = nullptr;
+        std::uint64_t stamp = 0;  // deletions_ when an entry was found, additions_ when none
+        StoredValues::value_type* entry = nullptr;  // null: the key was missing
+        std::uint32_t size = 0;                     // a missing key's length, and its text
+        std::array<char, 44> missed{};
     };
     mutable std::array<Memo, 256> memo_{};
+    // The entry's search past the memo's found entry: a missing key remembered, or the table.
+    [[gnu::noinline]] StoredValues::value_type* lookUp(std::string_view key, Memo& memo) const;
 };
 
 }  // namespace sd

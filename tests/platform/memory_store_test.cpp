@@ -72,6 +72,22 @@ TEST(MemoryStore, ReadsFromOneTextBufferFollowItsContents) {
     store = copy;
     copy.setString("Mission1", "changed");
     EXPECT_EQ(store.getString(key), "copied");
+
+    // A key found missing is missing until a key is added, here or by a copy's assignment; the
+    // text at the address is what counts.
+    key[7] = '3';
+    EXPECT_FALSE(store.hasKey(key));
+    store.setInt("Mission3", 3);
+    EXPECT_EQ(store.getInt(key), 3);
+    key[7] = '4';
+    EXPECT_FALSE(store.hasKey(key));
+    key[7] = '3';
+    EXPECT_TRUE(store.hasKey(key));
+    key[7] = '4';
+    EXPECT_EQ(store.getInt(key), 0);
+    copy.setInt("Mission4", 4);
+    store = copy;
+    EXPECT_EQ(store.getInt(key), 4);
 }
 
 }  // namespace
