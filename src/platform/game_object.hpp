@@ -267,7 +267,7 @@ class GameObject final : public Object {
 inline bool GameObject::killAlone() {
     markDead();
     activeInHierarchy_ = false;
-    pendingContent_ = nullptr;
+    if (pendingContent_) pendingContent_ = nullptr;
     bool hears = false;
     for (const auto& c : components_) {
         c->markDead();
