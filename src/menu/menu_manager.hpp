@@ -9,7 +9,9 @@
 #include "platform/sequence.hpp"
 #include "platform/ui.hpp"
 #include "profile/car_catalogue.hpp"
+#include "profile/keys.hpp"
 #include "profile/markers.hpp"
+#include "rewards/stored_int.hpp"
 
 namespace sd {
 
@@ -114,6 +116,9 @@ class MenuManager final : public Component {
     // The balance the buy buttons were last set for.
     bool buyButtonsShown_ = false;
     std::int32_t buyButtonsShownFor_ = 0;
+    // The balances, read every frame.
+    rewards::StoredInt moneyHeld_{keys::MoneyAmount};
+    rewards::StoredInt keysHeld_{keys::KeyAmount};
 };
 
 }  // namespace sd
