@@ -51,10 +51,11 @@ class SnapCarousel : public Component {
         }
 
         Scrollbar* bar = boundScrollbar();
-        if (engine().input.pointerHeld) {
-            if (bar) scroll_pos = bar->value;
-        } else if (bar) {
-            const Span near = pagesNear(n, d);
+        const bool held = engine().input.pointerHeld;
+        if (held && bar) scroll_pos = bar->value;
+        // scroll_pos stays as it is for the rest of the frame.
+        const Span near = pagesNear(n, d);
+        if (!held && bar) {
             for (std::size_t i = near.first; i < near.last; ++i) {
                 if (catches(pos[i], d))
                     bar->value = bar->value + (pos[i] - bar->value) * kGlideRate;
@@ -62,12 +63,12 @@ class SnapCarousel : public Component {
         }
 
         const float half = d / 2.0f;
-        const Span near = pagesNear(n, d);
+        const auto& children = pages.children();
         for (std::size_t i = near.first; i < near.last; ++i) {
             if (!(scroll_pos < pos[i] + half && scroll_pos > pos[i] - half)) continue;
-            scaleToward(pages.child(i), kEmphasizedScale);
+            scaleToward(*children[i], kEmphasizedScale);
             for (std::size_t j = 0; j < n; ++j) {
-                if (j != i) scaleToward(pages.child(j), kNormalScale);
+                if (j != i) scaleToward(*children[j], kNormalScale);
             }
         }
     }
