@@ -53,9 +53,9 @@ void CoinManager::update() {
         tint(kRed);
     }
     showCountdown();
-    assignDecimal(currentCoinsText->text, currentCoins);
-    assignDecimal(multiCoinsText->text, currentCoins);
-    assignDecimal(totalCoinsText->text, totalCoins);
+    shownCurrent_.show(currentCoinsText->text, currentCoins);
+    shownMulti_.show(multiCoinsText->text, currentCoins);
+    shownTotal_.show(totalCoinsText->text, totalCoins);
 }
 
 void CoinManager::tint(const glm::vec4& color) {

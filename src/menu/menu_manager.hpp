@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "menu/shown_number.hpp"
 #include "platform/component.hpp"
 #include "platform/game_object.hpp"
 #include "platform/sequence.hpp"
@@ -119,6 +120,7 @@ class MenuManager final : public Component {
     // The balances, read every frame.
     rewards::StoredInt moneyHeld_{keys::MoneyAmount};
     rewards::StoredInt keysHeld_{keys::KeyAmount};
+    ShownNumber moneyShown_, keysShown_;
 };
 
 }  // namespace sd
