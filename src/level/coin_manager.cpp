@@ -53,9 +53,9 @@ void CoinManager::update() {
         tint(kRed);
     }
     showCountdown();
-    assignDecimal(currentCoinsText->text, currentCoins);
-    assignDecimal(multiCoinsText->text, currentCoins);
-    assignDecimal(totalCoinsText->text, totalCoins);
+    shownCurrent_.show(currentCoinsText->text, currentCoins);
+    shownMulti_.show(multiCoinsText->text, currentCoins);
+    shownTotal_.show(totalCoinsText->text, totalCoins);
 }
 
 void CoinManager::tint(const glm::vec4& color) {
@@ -66,8 +66,17 @@ void CoinManager::tint(const glm::vec4& color) {
 void CoinManager::showCountdown() {
     // The last frame of a run may leave a little below zero; the display never goes negative.
     const double left = std::max(0.0, static_cast<double>(restOfTime));
-    const std::int32_t minutes = floorToInt32(left / 60.0);
-    const std::int32_t seconds = floorToInt32(std::fmod(left, 60.0));
+    std::int32_t minutes = 0;
+    std::int32_t seconds = 0;
+    if (left < 2147483648.0) {
+        // For a number >= 0 the floors are truncations, and the floor of fmod(left, 60) is the
+        // whole seconds modulo a minute: no library remainder in a frame.
+        minutes = static_cast<std::int32_t>(left / 60.0);
+        seconds = static_cast<std::int32_t>(left) % 60;
+    } else {
+        minutes = floorToInt32(left / 60.0);
+        seconds = floorToInt32(std::fmod(left, 60.0));
+    }
     // The label's string keeps its capacity from frame to frame, so this allocates nothing; the
     // text changes once a second, and only then is it written.
     Text& label = *timerText;

@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "menu/shown_number.hpp"
 #include "platform/component.hpp"
 #include "platform/game_object.hpp"
 #include "platform/ui.hpp"
@@ -74,6 +75,7 @@ class CoinManager final : public Component {
         }
     };
     ShownTimer shownTimer;
+    ShownNumber shownCurrent_, shownMulti_, shownTotal_;  // the coin counts' labels
 
     void start();
     void update();

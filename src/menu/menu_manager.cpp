@@ -198,9 +198,9 @@ static_assert(slotsFollowTheCatalogue(), "the thresholds are indexed by slot");
 
 void MenuManager::refreshBalancesAndBuyButtons() {
     const PreferenceStore& prefs = engine().prefs();
-    const std::int32_t money = prefs.getInt(keys::MoneyAmount);
-    if (Text* label = moneyText.get()) assignDecimal(label->text, money);
-    if (Text* label = keyText.get()) assignDecimal(label->text, prefs.getInt(keys::KeyAmount));
+    const std::int32_t money = moneyHeld_.read(prefs);
+    if (Text* label = moneyText.get()) moneyShown_.show(label->text, money);
+    if (Text* label = keyText.get()) keysShown_.show(label->text, keysHeld_.read(prefs));
     // Nothing but this refresh changes whether a buy button can be pressed once the scene is
     // built: while the balance stays, the buttons already say what it affords.
     if (buyButtonsShown_ && money == buyButtonsShownFor_) return;

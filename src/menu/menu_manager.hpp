@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "menu/shown_number.hpp"
 #include "platform/component.hpp"
 #include "platform/game_object.hpp"
 #include "platform/sequence.hpp"
 #include "platform/ui.hpp"
 #include "profile/car_catalogue.hpp"
+#include "profile/keys.hpp"
 #include "profile/markers.hpp"
+#include "rewards/stored_int.hpp"
 
 namespace sd {
 
@@ -114,6 +117,10 @@ class MenuManager final : public Component {
     // The balance the buy buttons were last set for.
     bool buyButtonsShown_ = false;
     std::int32_t buyButtonsShownFor_ = 0;
+    // The balances, read every frame.
+    rewards::StoredInt moneyHeld_{keys::MoneyAmount};
+    rewards::StoredInt keysHeld_{keys::KeyAmount};
+    ShownNumber moneyShown_, keysShown_;
 };
 
 }  // namespace sd

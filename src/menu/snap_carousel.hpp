@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -22,8 +24,8 @@ enum class CatchWindow {
 // finger while the pointer is held and, once released, glides to the page whose catch window holds
 // the release position, drawing the page nearest to it larger than the rest.
 //
-// Frame work allocates nothing: the page positions live in `pos`, which is refilled every frame
-// and resized only when the number of pages changes.
+// Frame work allocates nothing: the page positions live in `pos`, which is filled again (and
+// resized) only when the number of pages changes.
 template <CatchWindow kCatch>
 class SnapCarousel : public Component {
   public:
@@ -41,27 +43,32 @@ class SnapCarousel : public Component {
     void snapFrame() {
         Transform& pages = gameObject().transform();
         const std::size_t n = pages.childCount();
-        if (pos.size() != n) pos.resize(n);
         // With one page the spacing is infinite and its position not a number: nothing catches.
         const float d = 1.0f / (static_cast<float>(n) - 1.0f);
-        for (std::size_t i = 0; i < n; ++i) pos[i] = d * static_cast<float>(i);
+        if (pos.size() != n) {
+            pos.resize(n);
+            for (std::size_t i = 0; i < n; ++i) pos[i] = d * static_cast<float>(i);
+        }
 
         Scrollbar* bar = boundScrollbar();
-        if (engine().input.pointerHeld) {
-            if (bar) scroll_pos = bar->value;
-        } else if (bar) {
-            for (std::size_t i = 0; i < n; ++i) {
+        const bool held = engine().input.pointerHeld;
+        if (held && bar) scroll_pos = bar->value;
+        // scroll_pos stays as it is for the rest of the frame.
+        const Span near = pagesNear(n, d);
+        if (!held && bar) {
+            for (std::size_t i = near.first; i < near.last; ++i) {
                 if (catches(pos[i], d))
                     bar->value = bar->value + (pos[i] - bar->value) * kGlideRate;
             }
         }
 
         const float half = d / 2.0f;
-        for (std::size_t i = 0; i < n; ++i) {
+        const auto& children = pages.children();
+        for (std::size_t i = near.first; i < near.last; ++i) {
             if (!(scroll_pos < pos[i] + half && scroll_pos > pos[i] - half)) continue;
-            scaleToward(pages.child(i), kEmphasizedScale);
+            scaleToward(*children[i], kEmphasizedScale);
             for (std::size_t j = 0; j < n; ++j) {
-                if (j != i) scaleToward(pages.child(j), kNormalScale);
+                if (j != i) scaleToward(*children[j], kNormalScale);
             }
         }
     }
@@ -76,6 +83,26 @@ class SnapCarousel : public Component {
             const double at = static_cast<double>(scroll_pos);
             return at < static_cast<double>(page) + w && at > static_cast<double>(page) - w;
         }
+    }
+
+    // The pages whose windows can hold scroll_pos, [first, last): no window reaches further than
+    // two pages from a page, so only the pages within two of scroll_pos / spacing are tested (in
+    // page order, as a test of every page would meet them); the rest provably fail the test. A
+    // list too short for that to pay, or a position that is no finite number (which no window
+    // holds), is tested whole.
+    struct Span {
+        std::size_t first;
+        std::size_t last;
+    };
+    [[nodiscard]] Span pagesNear(std::size_t n, float d) const {
+        constexpr std::size_t kWhole = 8;
+        constexpr std::size_t kMaxPages = std::size_t{1} << 20;  // spacing far above float error
+        if (n <= kWhole || n > kMaxPages || !std::isfinite(scroll_pos)) return {0, n};
+        const double at = std::floor(static_cast<double>(scroll_pos) / static_cast<double>(d));
+        const double top = static_cast<double>(n);
+        const double first = std::clamp(at - 2.0, 0.0, top);
+        const double last = std::clamp(at + 3.0, 0.0, top);
+        return {static_cast<std::size_t>(first), static_cast<std::size_t>(last)};
     }
 
     // The written scale keeps no depth: a page is a flat card.

@@ -10,10 +10,7 @@ void MainLoopQueue::post(std::function<void()> work, std::uint32_t latencyFrames
     items_.push_back({due, std::move(work)});
 }
 
-void MainLoopQueue::deliver(Log& log) {
-    if (delivering_) return;  // a completion that drains again runs nothing twice
-    ++drains_;
-    if (items_.empty()) return;
+void MainLoopQueue::runDue(Log& log) {
     delivering_ = true;
     // Index walk: an item may post more work (appended, and run now when due) or clear the queue.
     for (std::size_t i = 0; i < items_.size();) {

@@ -24,12 +24,17 @@ class MainLoopQueue {
   public:
     void post(std::function<void()> work, std::uint32_t latencyFrames = 0);
     // Runs every item that is due, in the order posted. A failure inside one item is logged and
-    // the others still run.
-    void deliver(Log& log);
+    // the others still run. Inline up to the items: most frames drain an empty queue.
+    void deliver(Log& log) {
+        if (delivering_) return;  // a completion that drains again runs nothing twice
+        ++drains_;
+        if (!items_.empty()) runDue(log);
+    }
     void clear() { items_.clear(); }
     [[nodiscard]] std::size_t size() const { return items_.size(); }
 
   private:
+    void runDue(Log& log);
     struct Item {
         std::uint64_t dueDrain;
         std::function<void()> work;

@@ -322,6 +322,12 @@ void Engine::runStarts() {
     pendingStart_.resize(kept);
 }
 
+bool Engine::timedWorkMayBeDue() const {
+    return timedWorkChanged_ || nextFrameWaiting_ ||
+           !(time.realtimeSinceStartup + kTimeEpsilon < earliestRealDue_ &&
+             time.time + kTimeEpsilon < earliestGameDue_);
+}
+
 void Engine::tick(double unscaledSeconds) {
     ++time.frameCount;
     const double scaled = unscaledSeconds * static_cast<double>(time.timeScale);
@@ -367,7 +373,8 @@ void Engine::tick(double unscaledSeconds) {
         guarded(*c, "update", [&] { c->hooks_->update(*c); });
     }
 
-    runSequences();
+    // The test inline, the walk apart: most frames of a wait have nothing due.
+    if (timedWorkMayBeDue()) runSequences();
     // Consent first: its completions may start ad work that is due in this same frame.
     {
         StoreOccasion unit(prefs());
@@ -448,11 +455,7 @@ void Engine::startSequence(Component& owner, Sequence sequence) {
 void Engine::runSequences() {
     // Most frames of a wait resume nothing: while no wait or call can be due yet, neither list is
     // walked. Entries whose owner is gone meanwhile are dropped at the frame's end all the same.
-    if (!timedWorkChanged_ && !nextFrameWaiting_ &&
-        time.realtimeSinceStartup + kTimeEpsilon < earliestRealDue_ &&
-        time.time + kTimeEpsilon < earliestGameDue_) {
-        return;
-    }
+    if (!timedWorkMayBeDue()) return;
     timedWorkChanged_ = false;
     for (std::size_t i = 0; i < waiting_.size(); ++i) {
         const Waiting w = waiting_[i];  // a resumed sequence may start another and grow the list

@@ -149,6 +149,7 @@ class Engine {
     void registerComponent(Component& component);
     void runStarts();
     void runSequences();
+    [[nodiscard]] bool timedWorkMayBeDue() const;
     void startSequence(Component& owner, Sequence sequence);
     bool resume(Component& owner, Sequence::Handle handle);
     void schedule(Waiting& waiting, const WaitRequest& request);

@@ -47,8 +47,8 @@ inline void boxAt(const Collider& c, const Transform::Placement& at, glm::vec3& 
 }
 
 // The same with its parents' placements looked up through the pass's batch.
-void batchedBox(Transform::Batch& placements, const Collider& c, glm::vec3& center,
-                glm::vec3& half) {
+[[gnu::always_inline]] inline void batchedBox(Transform::Batch& placements, const Collider& c,
+                                              glm::vec3& center, glm::vec3& half) {
     boxAt(c, placements.placement(c.gameObject().transform()), center, half);
 }
 
@@ -80,6 +80,7 @@ Physics::Physics() {
     overlaps_.reserve(64);
     nextOverlaps_.reserve(64);
     bodies_.reserve(16);
+    triggers_.reserve(64);
     vehicles_.reserve(4);
     meshes_.reserve(4);
 }
@@ -137,16 +138,21 @@ const std::vector<std::pair<Collider*, Collider*>>& Physics::step(float seconds)
     forced_.clear();
     // Each box once per step: every trigger is tested against the few solid bodies. Nothing moves
     // during the step, so a parent's placement is checked once for all its colliders.
+    // One walk of the list sorts the usable colliders (most of a level's are switched off).
     Transform::Batch placements;
     bodies_.clear();
+    triggers_.clear();
     for (Collider* c : colliders_) {
-        if (c->isTrigger || !usable(*c)) continue;
+        if (!usable(*c)) continue;
+        if (c->isTrigger) {
+            triggers_.push_back(c);
+            continue;
+        }
         Body& body = bodies_.emplace_back(Body{c, {}, {}});
         batchedBox(placements, *c, body.center, body.half);
     }
-    for (Collider* trigger : colliders_) {
-        if (bodies_.empty()) break;  // nothing solid: no trigger can be entered
-        if (!trigger->isTrigger || !usable(*trigger)) continue;
+    if (bodies_.empty()) triggers_.clear();  // nothing solid: no trigger can be entered
+    for (Collider* trigger : triggers_) {
         glm::vec3 center, half;
         batchedBox(placements, *trigger, center, half);
         for (const Body& b : bodies_) {

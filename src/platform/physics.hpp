@@ -116,6 +116,7 @@ class Physics {
     std::vector<Vehicle*> vehicles_;
     std::vector<MeshCollider*> meshes_;
     std::vector<Body> bodies_;
+    std::vector<Collider*> triggers_;  // the usable triggers of the step running now
     std::vector<Collider*> colliders_;
     std::vector<std::pair<Collider*, Collider*>> forced_;
     std::vector<std::pair<Collider*, Collider*>> entries_;

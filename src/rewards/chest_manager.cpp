@@ -21,7 +21,7 @@ const ClassInfo& ChestManager::classInfo() {
 }
 
 void ChestManager::update() {
-    keyAmountInt = engine().prefs().getInt(keys::KeyAmount);
+    keyAmountInt = keysHeld_.read(engine().prefs());
     openChestButton->interactable = keyAmountInt > 0;
 }
 

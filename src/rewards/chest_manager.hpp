@@ -4,6 +4,8 @@
 
 #include "platform/component.hpp"
 #include "platform/ui.hpp"
+#include "profile/keys.hpp"
+#include "rewards/stored_int.hpp"
 
 namespace sd {
 
@@ -23,6 +25,8 @@ class ChestManager final : public Component {
   private:
     void update();
     void GetChestReward();
+
+    rewards::StoredInt keysHeld_{keys::KeyAmount};  // read every frame
 };
 
 }  // namespace sd

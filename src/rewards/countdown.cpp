@@ -40,4 +40,23 @@ void writeCountdown(std::string& out, double seconds) {
     formatNumbers(out, kCountdownPattern, hours, t / 60, t % 60);
 }
 
+void ShownCountdown::show(std::string& out, double seconds) {
+    const double left = seconds > 0.0 ? seconds : 0.0;
+    // Under 100 hours both are the floors writeCountdown takes (truncation, for a number >= 0).
+    const bool brief = left < kShortCountdownSeconds;
+    const std::int32_t hours = brief ? static_cast<std::int32_t>(left / 3600.0) : 0;
+    const std::int32_t whole = brief ? static_cast<std::int32_t>(left) : 0;
+    if (brief && valid_ && hours == hours_ && whole == whole_ && out.size() == sizeof text_ &&
+        std::memcmp(out.data(), text_, sizeof text_) == 0) {
+        return;
+    }
+    writeCountdown(out, seconds);
+    // Only the short form is a function of these two alone.
+    valid_ = brief && hours < 100 && out.size() == sizeof text_;
+    if (!valid_) return;
+    hours_ = hours;
+    whole_ = whole;
+    std::memcpy(text_, out.data(), sizeof text_);
+}
+
 }  // namespace sd::rewards

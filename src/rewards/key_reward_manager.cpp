@@ -95,7 +95,7 @@ void KeyRewardManager::update() {
     if (canClaimKey) return;
     restOfTimer -= engine().time.deltaTime;
     if (restOfTimer < 0.9) SetCanClaimKey();
-    rewards::writeCountdown(timerText->text, restOfTimer);
+    shownTimer_.show(timerText->text, restOfTimer);
 }
 
 void KeyRewardManager::GetRewardKey() {

@@ -6,6 +6,7 @@
 #include "platform/component.hpp"
 #include "platform/game_object.hpp"
 #include "platform/ui.hpp"
+#include "rewards/countdown.hpp"
 
 namespace sd {
 
@@ -40,6 +41,8 @@ class KeyRewardManager final : public Component {
     void update();
     void SetCanClaimKey();
     void SetNoCanClaimKey();
+
+    rewards::ShownCountdown shownTimer_;  // the countdown label, rewritten every frame
 };
 
 }  // namespace sd

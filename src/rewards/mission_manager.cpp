@@ -79,7 +79,7 @@ void MissionManager::start() {
 void MissionManager::update() {
     restOfTimer -= engine().time.deltaTime;
     if (restOfTimer < 0.9) ResetTimer();
-    rewards::writeCountdown(timerText->text, restOfTimer);
+    shownTimer_.show(timerText->text, restOfTimer);
 }
 
 void MissionManager::ResetTimer() {

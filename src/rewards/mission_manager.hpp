@@ -9,6 +9,7 @@
 #include "platform/component.hpp"
 #include "platform/game_object.hpp"
 #include "platform/ui.hpp"
+#include "rewards/countdown.hpp"
 
 namespace sd {
 
@@ -81,6 +82,8 @@ class MissionManager final : public Component {
 
     // Set while a renewal runs, so that its own check cannot start another one.
     bool renewing_ = false;
+
+    rewards::ShownCountdown shownTimer_;  // the countdown label, rewritten every frame
 };
 
 }  // namespace sd

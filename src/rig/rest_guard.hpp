@@ -72,8 +72,8 @@ class RestGuard {
             unchanged = unchanged && stamp_[k] == startStamp_[k];
         }
         for (std::size_t i = 0; i < count_; ++i) {
-            locals_[i] = localsOf(nodes[i]);
-            unchanged = unchanged && locals_[i] == start_[i];
+            seen_[i].locals = localsOf(nodes[i]);
+            unchanged = unchanged && seen_[i].locals == start_[i];
         }
         resting_ = unchanged;
         busy_ = unchanged ? 0 : std::min(busy_ + 1, kBusyPasses);
@@ -86,7 +86,7 @@ class RestGuard {
     static constexpr std::size_t kMaxExtra = 16;
 
   private:
-    // A node's local values, compared bit for bit.
+    // A node's local values, compared bit for bit; laid out as a node holds them.
     struct Locals {
         glm::vec3 position{0.0f};
         glm::quat rotation{0.0f, 0.0f, 0.0f, 0.0f};
@@ -101,7 +101,22 @@ class RestGuard {
         if (!node) return {};
         return {node->localPosition, node->localRotation, node->localScale};
     }
+    // A node's position, rotation and scale lie side by side, as in Locals: one comparison of
+    // the three then covers them (a resting rig compares every node every frame).
     static bool holds(const Transform& node, const Locals& seen) {
+        static_assert(offsetof(Locals, rotation) == sizeof(glm::vec3) &&
+                      offsetof(Locals, scale) == sizeof(glm::vec3) + sizeof(glm::quat) &&
+                      sizeof(Locals) == 2 * sizeof(glm::vec3) + sizeof(glm::quat));
+        const auto* base = reinterpret_cast<const unsigned char*>(&node);
+        const auto at = [base](const auto& field) {
+            return reinterpret_cast<const unsigned char*>(&field) - base;
+        };
+        const auto position = at(node.localPosition);
+        if (at(node.localRotation) == position + static_cast<std::ptrdiff_t>(sizeof(glm::vec3)) &&
+            at(node.localScale) ==
+                position + static_cast<std::ptrdiff_t>(sizeof(glm::vec3) + sizeof(glm::quat))) {
+            return std::memcmp(base + position, &seen, sizeof(Locals)) == 0;
+        }
         return sameBits(node.localPosition, seen.position) &&
                sameBits(node.localRotation, seen.rotation) && sameBits(node.localScale, seen.scale);
     }
@@ -117,9 +132,10 @@ class RestGuard {
     bool unchanged(const Transform* const* nodes) const {
         for (std::size_t i = 0; i < count_; ++i) {
             const Transform* node = nodes[i];
-            if (node != node_[i]) return false;
-            if (node && (node->parent() != parent_[i] || (node->childCount() == 0) != leaf_[i] ||
-                         !holds(*node, locals_[i]))) {
+            const Seen& seen = seen_[i];
+            if (node != seen.node) return false;
+            if (node && (node->parent() != seen.parent || (node->childCount() == 0) != seen.leaf ||
+                         !holds(*node, seen.locals))) {
                 return false;
             }
         }
@@ -136,8 +152,9 @@ class RestGuard {
         if (count != count_) return false;
         for (std::size_t i = 0; i < count; ++i) {
             const Transform* node = nodes[i];
-            if (node != node_[i]) return false;
-            if (node && (node->parent() != parent_[i] || (node->childCount() == 0) != leaf_[i])) {
+            const Seen& seen = seen_[i];
+            if (node != seen.node) return false;
+            if (node && (node->parent() != seen.parent || (node->childCount() == 0) != seen.leaf)) {
                 return false;
             }
         }
@@ -150,10 +167,11 @@ class RestGuard {
         outside_ = 0;
         for (std::size_t i = 0; i < count; ++i) {
             const Transform* node = nodes[i];
-            node_[i] = node;
-            parent_[i] = node ? node->parent() : nullptr;
-            leaf_[i] = node && node->childCount() == 0;
-            const Transform* parent = parent_[i];
+            Seen& seen = seen_[i];
+            seen.node = node;
+            seen.parent = node ? node->parent() : nullptr;
+            seen.leaf = node && node->childCount() == 0;
+            const Transform* parent = seen.parent;
             if (!parent || listed(parent, nodes, count)) continue;
             bool known = false;
             for (std::size_t k = 0; k < outside_ && !known; ++k) {
@@ -169,11 +187,15 @@ class RestGuard {
         return false;
     }
 
-    std::array<const Transform*, kMax> node_{};
-    std::array<const Transform*, kMax> parent_{};
-    std::array<bool, kMax> leaf_{};
-    std::array<Locals, kMax> locals_{};  // after the last pass
-    std::array<Locals, kMax> start_{};   // before it
+    // Each node as the last pass left it, kept together as the check at rest reads it.
+    struct Seen {
+        const Transform* node = nullptr;
+        const Transform* parent = nullptr;
+        bool leaf = false;
+        Locals locals;  // after the last pass
+    };
+    std::array<Seen, kMax> seen_{};
+    std::array<Locals, kMax> start_{};  // before it
     // Parents that are not among the nodes: one child of each, and their placements' stamps.
     std::array<const Transform*, kMax> child_{};
     std::array<std::uint64_t, kMax> stamp_{};

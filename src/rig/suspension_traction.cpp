@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "platform/engine.hpp"
 
@@ -133,14 +134,25 @@ void SuspensionTraction::update() {
 // Both ends of every pair face each other, all the pairs in one batch: the ends' parents (the body
 // and the wheel carriers) are looked up once, and the turns are found side by side.
 void SuspensionTraction::lateUpdate() {
+    // The pairs' ends in aiming order, looked up in the table once.
+    static const auto kAimed = [] {
+        std::array<
+            std::pair<Ref<GameObject> SuspensionTraction::*, Ref<GameObject> SuspensionTraction::*>,
+            kPairCount>
+            ends{};
+        for (std::size_t k = 0; k < kPairCount; ++k) {
+            const Pair& pair = pairs()[aimOrder()[k]];
+            ends[k] = {pair.first, pair.second};
+        }
+        return ends;
+    }();
     std::array<Transform*, kPairCount> firsts;
     std::array<Transform*, kPairCount> seconds;
     std::array<const Transform*, 2 * kPairCount> ends;
     std::size_t count = 0;
     for (std::size_t k = 0; k < kPairCount; ++k) {
-        const Pair& pair = pairs()[aimOrder()[k]];
-        GameObject* first = (this->*pair.first).get();
-        GameObject* second = (this->*pair.second).get();
+        GameObject* first = (this->*kAimed[k].first).get();
+        GameObject* second = (this->*kAimed[k].second).get();
         ends[2 * k] = first ? &first->transform() : nullptr;
         ends[2 * k + 1] = second ? &second->transform() : nullptr;
         if (!first || !second) continue;

@@ -50,13 +50,15 @@ void SuspensionWheelBolide::start() {
 }
 
 void SuspensionWheelBolide::lateUpdate() {
-    const Ref<GameObject>* const fields[] = {
-        &wheelFL,    &wheelFR,    &wheelBL,      &wheelBR,      &wheelLook_FL, &wheelLook_FR,
-        &susLook_FL, &susLook_FR, &suspensionFL, &suspensionFR, &suspensionBL, &suspensionBR,
+    using S = SuspensionWheelBolide;
+    static constexpr Ref<GameObject> S::*kFields[] = {
+        &S::wheelFL,      &S::wheelFR,      &S::wheelBL,      &S::wheelBR,
+        &S::wheelLook_FL, &S::wheelLook_FR, &S::susLook_FL,   &S::susLook_FR,
+        &S::suspensionFL, &S::suspensionFR, &S::suspensionBL, &S::suspensionBR,
     };
-    std::array<const Transform*, std::size(fields)> nodes;
+    std::array<const Transform*, std::size(kFields)> nodes;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-        const GameObject* node = fields[i]->get();
+        const GameObject* node = (this->*kFields[i]).get();
         nodes[i] = node ? &node->transform() : nullptr;
     }
     // The time step sets how far the arms ease: the same nodes at another step turn otherwise.

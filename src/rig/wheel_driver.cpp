@@ -55,7 +55,8 @@ void WheelDriver::followVehicle(const Vehicle& vehicle) {
 }
 
 void WheelDriver::update() {
-    if (const Vehicle* vehicle = gameObject().getComponent<Vehicle>()) {
+    if (!vehicle_) vehicle_ = gameObject().getComponent<Vehicle>();
+    if (const Vehicle* vehicle = vehicle_.get()) {
         // A parked car's wheels stand where the last frame put them: what places them (the car,
         // the vehicle's wheels and springs, the steering) is compared, and they are placed again
         // only when something differs.

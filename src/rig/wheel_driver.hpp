@@ -36,6 +36,9 @@ class WheelDriver final : public Component {
 
     std::array<glm::vec3, 4> restPosition{};
     std::array<glm::quat, 4> restRotation{};
+    // The car's vehicle as last found: the first live one of the object stays the first while it
+    // lives (components are only ever added after it), so it is looked for again only once gone.
+    Ref<Vehicle> vehicle_;
     rig::RestGuard<5> rest_;  // the car and its four wheels
 };
 

@@ -46,5 +46,40 @@ TEST(CarRig, TheWheelCarriersFollowTheVehiclesSpringsAndSteering) {
     }
 }
 
+// The carriers follow whichever vehicle the car has now: with its vehicle gone they bounce as the
+// stand-in does, and a vehicle given to the car later is followed again.
+TEST(CarRig, TheWheelCarriersFollowTheVehicleTheCarHasNow) {
+    MemoryStore store;
+    Engine engine(Services{&store});
+    registerGameScenes(engine);
+    store.setInt(keys::levelActual, 50);
+    store.setInt(keys::cocheIndex, 3);
+    store.setInt(keys::CarAngle, 1);
+    engine.startGame(kLevelScene);
+    WheelDriver* wheels = engine.findObjectOfType<WheelDriver>();
+    ASSERT_TRUE(wheels);
+    GameObject& car = wheels->gameObject();
+    Vehicle* vehicle = car.getComponent<Vehicle>();
+    ASSERT_TRUE(vehicle);
+    GameObject& frontLeft = *wheels->wheels[WheelDriver::kFrontLeft];
+    for (int i = 0; i < 10; ++i) engine.tick(1.0 / 60.0);
+    const glm::vec3 parked = frontLeft.transform().localPosition;
+    const glm::quat straight = frontLeft.transform().localRotation;
+    for (int i = 0; i < 10; ++i) engine.tick(1.0 / 60.0);
+    EXPECT_EQ(frontLeft.transform().localPosition, parked);  // a parked car's wheels stand
+
+    engine.destroy(*vehicle);
+    engine.tick(1.0 / 60.0);
+    const glm::vec3 bouncing = frontLeft.transform().localPosition;
+    engine.tick(1.0 / 60.0);
+    EXPECT_NE(frontLeft.transform().localPosition, bouncing);  // the stand-in moves them
+
+    Vehicle& again = car.addComponent<Vehicle>();
+    again.steering = 0.3f;
+    for (int i = 0; i < 3; ++i) engine.tick(1.0 / 60.0);
+    const glm::quat turned = glm::inverse(straight) * frontLeft.transform().localRotation;
+    EXPECT_NEAR(glm::angle(turned), 0.3f, 1e-4f);  // the new vehicle's steering
+}
+
 }  // namespace
 }  // namespace sd

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "game/level_content.hpp"
@@ -200,6 +203,26 @@ TEST_F(CoinRunTest, CountdownTextIsNeverGarbage) {
         frames(1);
         EXPECT_EQ(timer().text.substr(0, c.text.size() - 2), c.text.substr(0, c.text.size() - 2));
         EXPECT_EQ(timer().text.find('-'), std::string::npos);
+    }
+}
+
+// Minutes and seconds are the floors of the division and of the remainder by a minute, at every
+// edge up to the largest countdown an int's worth of seconds holds and past it.
+TEST_F(CoinRunTest, CountdownShowsTheFloorsOfMinutesAndSecondsAtEveryEdge) {
+    for (const float left : {59.99f, 60.0f, 60.01f, 119.5f, 3599.9f, 16777216.0f, 2147483520.0f,
+                             2147483648.0f, 4294967296.0f}) {
+        SCOPED_TRACE(left);
+        startFreeRoam();
+        CoinManager& manager = run();
+        manager.ActiveTimer();
+        // What the frame leaves, the frame's time taken off.
+        manager.restOfTime = left + static_cast<float>(1.0 / 60.0);
+        frames(1);
+        const double shown = std::max(0.0, static_cast<double>(manager.restOfTime));
+        char want[48];
+        std::snprintf(want, sizeof want, "%02.0f:%02.0f", std::floor(shown / 60.0),
+                      std::floor(std::fmod(shown, 60.0)));
+        EXPECT_EQ(timer().text, want);
     }
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "menu/swipe_menu.hpp"
 #include "menu/swipe_menu1.hpp"
@@ -183,6 +185,78 @@ TEST(SnapCarousel, MissingScrollbarIsReportedOnceAndTheListStillEmphasizes) {
     EXPECT_EQ(f.engine.log().size(), before + 1);
     EXPECT_GT(f.scale(0).x, 1.1f);  // page 0 grows toward 1.2 all the same
     EXPECT_LT(f.scale(1).x, 0.9f);
+}
+
+// A long list tests only the pages near the release position; every page's test, in page order,
+// written out plainly here, must give the same glide and scales to the last bit, at the edges of
+// windows, outside the list and for positions that are no number.
+template <class Carousel, bool kWide>
+void expectSameAsTestingEveryPage(float release) {
+    SCOPED_TRACE(testing::Message() << "release " << release << (kWide ? " wide" : " narrow"));
+    constexpr int kPages = 30;
+    CarouselFixture<Carousel> f(kPages);
+    float value = release;
+    float held = release;
+    std::vector<glm::vec3> scales(kPages, glm::vec3(1.0f));
+    const float d = 1.0f / (static_cast<float>(kPages) - 1.0f);
+    auto catches = [&](float page) {
+        if (kWide) {
+            const double w = static_cast<double>(d) / 1.5;
+            const double at = static_cast<double>(held);
+            return at < static_cast<double>(page) + w && at > static_cast<double>(page) - w;
+        }
+        return held < page + d / 2.0f && held > page - d / 2.0f;
+    };
+    auto toward = [](glm::vec3& s, float target) {
+        s = glm::vec3(s.x + (target - s.x) * 0.1f, s.y + (target - s.y) * 0.1f, 0.0f);
+    };
+    auto emphasize = [&] {
+        for (int i = 0; i < kPages; ++i) {
+            const float page = d * static_cast<float>(i);
+            if (!(held < page + d / 2.0f && held > page - d / 2.0f)) continue;
+            toward(scales[static_cast<std::size_t>(i)], 1.2f);
+            for (int j = 0; j < kPages; ++j) {
+                if (j != i) toward(scales[static_cast<std::size_t>(j)], 0.8f);
+            }
+        }
+    };
+    f.release(release, 0);
+    emphasize();  // the held frame
+    for (int frame = 0; frame < 60; ++frame) {
+        f.frames(1);
+        for (int i = 0; i < kPages; ++i) {
+            const float page = d * static_cast<float>(i);
+            if (catches(page)) value = value + (page - value) * 0.1f;
+        }
+        emphasize();
+    }
+    EXPECT_EQ(std::memcmp(&f.bar->value, &value, sizeof value), 0) << f.bar->value << " " << value;
+    for (int i = 0; i < kPages; ++i) {
+        const glm::vec3 got = f.scale(i);
+        EXPECT_EQ(std::memcmp(&got, &scales[static_cast<std::size_t>(i)], sizeof got), 0)
+            << "page " << i;
+    }
+}
+
+TEST(SnapCarousel, ALongListTestsTheNearPagesAsEveryPageWouldBeTested) {
+    const float d = 1.0f / 29.0f;
+    const float releases[] = {0.0f,
+                              1.0f,
+                              0.5f,
+                              d * 7.5f,
+                              d * 7.0f + d / 1.5f,
+                              std::nextafter(d * 12.5f, 0.0f),
+                              d * 28.6f,
+                              -0.02f,
+                              1.02f,
+                              -3.0f,
+                              7.0f,
+                              std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN()};
+    for (const float r : releases) {
+        expectSameAsTestingEveryPage<swipeMenu, false>(r);
+        expectSameAsTestingEveryPage<swipeMenu1, true>(r);
+    }
 }
 
 }  // namespace

@@ -73,6 +73,35 @@ TEST(Countdown, RewritesALabelThatWasChangedSinceItsLastSecond) {
     EXPECT_EQ(out, "00:01:01");
 }
 
+// A kept countdown label shows, frame after frame, what writing the countdown afresh shows: across
+// second, hour and hundred-hour edges, on jumps either way and after its text was changed.
+TEST(Countdown, AKeptLabelShowsWhatWritingAfreshShows) {
+    rewards::ShownCountdown shown;
+    std::string label;
+    auto expectSame = [&](double seconds) {
+        shown.show(label, seconds);
+        std::string fresh;
+        rewards::writeCountdown(fresh, seconds);
+        ASSERT_EQ(label, fresh) << std::setprecision(17) << seconds;
+    };
+    for (double t = 7205.0; t > 7195.0; t -= 1.0 / 60.0) expectSame(t);
+    for (const double edge : {3600.0, 360000.0, 60.0, 1.0}) {
+        for (const double seconds : {edge + 0.5, std::nextafter(edge, 1e9), edge,
+                                     std::nextafter(edge, 0.0), edge - 1e-9, edge - 0.5}) {
+            expectSame(seconds);
+            expectSame(seconds);
+        }
+    }
+    for (const double seconds : {363661.0, 359999.9, 359999.9, -2.0, 0.0, 86400.0, 86400.0,
+                                 std::numeric_limits<double>::quiet_NaN(), 61.0}) {
+        expectSame(seconds);
+    }
+    label = "changed";
+    expectSame(61.0);
+    label = "00:00:00";
+    expectSame(61.0);
+}
+
 class RunningCountdowns : public testing::RewardsMenu {};
 
 TEST_F(RunningCountdowns, AMenuFrameWithBothCountdownsRunningAllocatesNothing) {
