@@ -398,7 +398,8 @@ void Engine::tick(double unscaledSeconds) {
         guarded(*c, "onGui", [&] { c->hooks_->gui(*c); });
     }
 
-    freeDestroyed();
+    // Most frames destroy nothing: the check is made here, without the call.
+    if (!doomedObjects_.empty() || !doomedComponents_.empty()) freeDestroyed();
 }
 
 void Engine::schedule(Waiting& waiting, const WaitRequest& request) {

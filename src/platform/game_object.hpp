@@ -199,9 +199,9 @@ class GameObject final : public Object {
         for (const auto& c : components_) {
             if (!c->alive()) continue;
             if constexpr (std::is_final_v<T>) {
-                // Nothing derives from a final class: the exact type tells, without a cast's walk.
-                const Component& component = *c;
-                if (typeid(component) == typeid(T)) return static_cast<T*>(c.get());
+                // Nothing derives from a final class: its hook table, one per class, tells the
+                // class in one comparison (a type comparison that fails compares names).
+                if (c->hooks_ == &HookTable::of<T>()) return static_cast<T*>(c.get());
             } else if (auto* t = dynamic_cast<T*>(c.get())) {
                 return t;
             }

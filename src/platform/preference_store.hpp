@@ -47,18 +47,35 @@ class PreferenceStore {
     // nothing, so a front end may read it every frame and fetch the message when it changes.
     [[nodiscard]] virtual std::uint64_t saveFailures() const { return 0; }
     [[nodiscard]] virtual std::string_view lastSaveFailure() const { return {}; }
+
+    // Whether the store's occasions do anything: a store in memory says not, and the engine,
+    // which opens one around every hook it calls, spares it the calls.
+    [[nodiscard]] bool keepsOccasions() const { return keepsOccasions_; }
+
+  protected:
+    explicit PreferenceStore(bool keepsOccasions = true) : keepsOccasions_(keepsOccasions) {}
+    PreferenceStore(const PreferenceStore&) = default;
+    PreferenceStore& operator=(const PreferenceStore&) = default;
+
+  private:
+    bool keepsOccasions_;
 };
 
 // Holds an occasion of `store` open for its lifetime.
 class StoreOccasion {
   public:
-    explicit StoreOccasion(PreferenceStore& store) : store_(store) { store_.beginOccasion(); }
-    ~StoreOccasion() { store_.endOccasion(); }
+    explicit StoreOccasion(PreferenceStore& store)
+        : store_(store.keepsOccasions() ? &store : nullptr) {
+        if (store_) store_->beginOccasion();
+    }
+    ~StoreOccasion() {
+        if (store_) store_->endOccasion();
+    }
     StoreOccasion(const StoreOccasion&) = delete;
     StoreOccasion& operator=(const StoreOccasion&) = delete;
 
   private:
-    PreferenceStore& store_;
+    PreferenceStore* store_;
 };
 
 // One stored value, as the profile tool and the tests see it.
@@ -75,10 +92,11 @@ using StoredValues = std::unordered_map<std::string, StoredValue, TextHash, std:
 // A store in memory, for tests and for runs that keep no profile.
 class MemoryStore final : public PreferenceStore {
   public:
-    MemoryStore() = default;
+    MemoryStore() : PreferenceStore(false) {}
     // A copy holds entries of its own: what either remembers of where an entry is stays its own.
     MemoryStore(const MemoryStore& other)
-        : values_(other.values_),
+        : PreferenceStore(false),
+          values_(other.values_),
           changes_(other.changes_),
           deletions_(other.deletions_),
           additions_(other.additions_ + 1) {}
