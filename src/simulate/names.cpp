@@ -1,5 +1,7 @@
 #include "simulate/names.hpp"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -72,7 +74,7 @@ void SceneNames::index(const Scene& scene) {
     const Objects& objects = scene.objects();
     Kind& kind = kindOf(scene.buildIndex());
     reused_ = builtAlike(kind, objects) && placeAgain(kind, objects);
-    if (!reused_) walk(kind, objects);
+    if (!reused_) walk(kind, objects, placeStart(kind.seen, objects));
 }
 
 void SceneNames::clear() {
@@ -145,39 +147,111 @@ bool SceneNames::placeAgain(const Kind& kind, const Objects& objects) {
     return true;
 }
 
-// Every object looked up. What the walk finds is kept while the scene holds only live objects with
-// nothing left to build; a kind whose last scene was not such keeps nothing from this one, and
-// keeps the next one's only if this one was.
-void SceneNames::walk(Kind& kind, const Objects& objects) {
+std::uint8_t SceneNames::flagsOf(const GameObject& object) {
+    return static_cast<std::uint8_t>((object.alive() ? 1 : 0) | (object.contentPending() ? 2 : 0) |
+                                     (object.hasDerivedNames() ? 4 : 0));
+}
+
+constexpr std::uint8_t kAlive = 1;
+constexpr std::uint8_t kPending = 2;
+
+// Whether two texts of `size` bytes are equal, a word at a time: names are short, and a call to
+// the library's compare would cost more than comparing them.
+bool sameText(const char* a, const char* b, std::size_t size) {
+    for (; size >= 8; a += 8, b += 8, size -= 8) {
+        std::uint64_t x = 0;
+        std::uint64_t y = 0;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y) return false;
+    }
+    if (size >= 4) {
+        std::uint32_t x = 0;
+        std::uint32_t y = 0;
+        std::memcpy(&x, a, 4);
+        std::memcpy(&y, b, 4);
+        if (x != y) return false;
+        a += 4;
+        b += 4;
+        size -= 4;
+    }
+    for (; size > 0; ++a, ++b, --size) {
+        if (*a != *b) return false;
+    }
+    return true;
+}
+
+// How many objects from the first are as the last walk saw them.
+std::size_t SceneNames::sameStart(const Seen& seen, const Objects& objects) {
+    const std::size_t n = std::min(seen.marks.size(), objects.size());
+    const char* names = seen.names.data();
+    std::uint32_t begin = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const GameObject& object = *objects[i];
+        const Mark& mark = seen.marks[i];
+        const std::string& name = object.name();
+        if (mark.flags != flagsOf(object) || mark.given != object.givenNameCount() ||
+            mark.components != object.components().size() || name.size() != mark.nameEnd - begin ||
+            !sameText(names + begin, name.data(), name.size())) {
+            return i;
+        }
+        begin = mark.nameEnd;
+    }
+    return n;
+}
+
+// Takes the last walk's places among the objects as it saw them, each checked to carry its name
+// still, and says where the walk goes on: 0, with nothing taken, when one no longer does.
+std::size_t SceneNames::placeStart(const Seen& seen, const Objects& objects) {
     clear();
+    found_.clear();
+    const std::size_t same = sameStart(seen, objects);
+    const std::vector<std::string>& names = nameTable().names;
+    for (const Placement& p : seen.placements) {
+        if (p.position >= same) break;
+        GameObject& object = *objects[p.position];
+        if (!carries(object, p, names)) {
+            clear();
+            found_.clear();
+            return 0;
+        }
+        found_.push_back(p);
+        add(p.id, object);
+    }
+    return same;
+}
+
+// Every object from `from` on looked up; those before it are as the last walk saw them, and their
+// places are taken already. What the walk finds is kept while the scene holds only live objects
+// with nothing left to build; a kind whose last scene was not such keeps nothing from this one,
+// and keeps the next one's only if this one was.
+void SceneNames::walk(Kind& kind, const Objects& objects, std::size_t from) {
+    Seen& seen = kind.seen;
     bool plain = true;
-    bool record = kind.record;
-    kind.plain = false;
-    kind.nameLengths.clear();
-    kind.placements.clear();
+    for (std::size_t i = 0; i < from; ++i) {
+        if ((seen.marks[i].flags & (kAlive | kPending)) != kAlive) plain = false;
+    }
+    seen.marks.resize(from);
+    seen.names.resize(from == 0 ? 0 : seen.marks[from - 1].nameEnd);
     const NameTable& table = nameTable();
     ClickIds& clicks = clickIds();
-    for (std::size_t position = 0; position < objects.size(); ++position) {
+    for (std::size_t position = from; position < objects.size(); ++position) {
         GameObject& object = *objects[position];
-        const bool alive = object.alive();
-        if (plain && (!alive || object.contentPending())) {
-            plain = false;
-            record = false;
-            kind.nameLengths.clear();
-            kind.placements.clear();
-        }
-        if (record) kind.nameLengths.push_back(object.name().size());
+        const std::uint8_t flags = flagsOf(object);
+        const bool alive = (flags & kAlive) != 0;
+        if ((flags & (kAlive | kPending)) != kAlive) plain = false;
+        seen.names += object.name();
+        seen.marks.push_back({static_cast<std::uint32_t>(seen.names.size()),
+                              static_cast<std::uint32_t>(object.givenNameCount()),
+                              static_cast<std::uint32_t>(object.components().size()), flags});
         if (!alive) continue;
         // Two actions of one button may carry one name: the object is listed once.
         auto place = [&](int id, std::int32_t given, std::int32_t component, std::int32_t click,
                          const ClickAction* action) {
             auto& list = index_[static_cast<std::size_t>(id)];
             if (!list.empty() && list.back().get() == &object) return;
-            if (record) {
-                kind.placements.push_back({static_cast<std::uint32_t>(position), id, given,
-                                           component, click, action ? action->operation : nullptr,
-                                           action ? action->arg.i : 0});
-            }
+            found_.push_back({static_cast<std::uint32_t>(position), id, given, component, click,
+                              action ? action->operation : nullptr, action ? action->arg.i : 0});
             add(id, object);
         };
         if (const int id = table.ids.find(object.name()); id >= 0) place(id, -1, -1, -1, nullptr);
@@ -204,8 +278,19 @@ void SceneNames::walk(Kind& kind, const Objects& objects) {
             }
         }
     }
-    kind.plain = record;
+    kind.plain = kind.record && plain;
     kind.record = plain;
+    kind.nameLengths.clear();
+    kind.placements.clear();
+    if (kind.plain) {
+        std::uint32_t begin = 0;
+        for (const Mark& mark : seen.marks) {
+            kind.nameLengths.push_back(mark.nameEnd - begin);
+            begin = mark.nameEnd;
+        }
+        kind.placements = found_;
+    }
+    seen.placements.swap(found_);
 }
 
 }  // namespace sd::sim

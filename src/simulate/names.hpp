@@ -161,7 +161,13 @@ ClickIds& clickIds();
 // sit at the same places in its object list as long as nothing in it was built lazily or
 // destroyed. The first load of a kind walks every object. A later load of it, when both hold only
 // live objects with no content waiting to be built, as many and with names as long, takes the
-// places found then, each checked to carry its name still; any other scene is walked again.
+// places found then, each checked to carry its name still.
+//
+// Any other scene (a level scene always holds content waiting to be built, and its level and car
+// vary) is walked again from the first object that differs from those the kind's last walk saw,
+// by name, names given, components, and whether destroyed or waiting for content: the places
+// found before it are taken, each checked as above. A level's frame is copied alike at every load
+// and comes first, so its level and car alone are walked.
 class SceneNames {
   public:
     void index(const Scene& scene);
@@ -183,27 +189,45 @@ class SceneNames {
         const Operation* operation = nullptr;
         std::int32_t arg = 0;
     };
+    // What a walk depends on, per object.
+    struct Mark {
+        std::uint32_t nameEnd = 0;  // where its name ends in the seen names' text
+        std::uint32_t given = 0;    // how many names it was given
+        std::uint32_t components = 0;
+        std::uint8_t flags = 0;  // alive, content pending, names derived
+    };
+    // The objects the kind's last walk saw, and what it found in them.
+    struct Seen {
+        std::vector<Mark> marks;  // in scene order
+        std::string names;        // the objects' names, one after another
+        std::vector<Placement> placements;
+    };
     struct Kind {
         int scene = -1;
         bool plain = false;                    // the walked scene: all live, nothing to build
         bool record = true;                    // whether the next walk keeps what it finds
         std::vector<std::size_t> nameLengths;  // its objects' names' lengths, in scene order
         std::vector<Placement> placements;     // in the order the walk found them
+        Seen seen;
     };
     using Objects = std::vector<std::unique_ptr<GameObject>>;
 
     Kind& kindOf(int scene);
     static bool builtAlike(const Kind& kind, const Objects& objects);
     bool placeAgain(const Kind& kind, const Objects& objects);
+    static std::uint8_t flagsOf(const GameObject& object);
+    static std::size_t sameStart(const Seen& seen, const Objects& objects);
+    std::size_t placeStart(const Seen& seen, const Objects& objects);
     static inline bool carries(const GameObject& object, const Placement& p,
                                const std::vector<std::string>& names);
-    void walk(Kind& kind, const Objects& objects);
+    void walk(Kind& kind, const Objects& objects, std::size_t from);
     inline void add(int id, GameObject& object);
     void clear();
 
     std::array<std::vector<Ref<GameObject>>, kNameCount> index_;
-    std::vector<int> used_;    // the names index_ holds objects for
-    std::vector<Kind> kinds_;  // by scene kind
+    std::vector<int> used_;         // the names index_ holds objects for
+    std::vector<Kind> kinds_;       // by scene kind
+    std::vector<Placement> found_;  // the places the current index found
     bool reused_ = false;
 };
 

@@ -104,5 +104,29 @@ TEST_F(SceneNamesTest, ASceneBuiltOtherwiseIsWalkedAgain) {
     EXPECT_EQ(coinsOf(names).size(), 1u);
 }
 
+// A scene holding content still to build is never taken whole; the objects alike from the first
+// on take the last walk's places, and those after them are looked up as they are now.
+TEST_F(SceneNamesTest, ASceneWithContentToBuildTakesThePlacesOfItsLikeStart) {
+    variant.lazyCoin = true;
+    names.index(*engine.activeScene());
+    ASSERT_EQ(coinsOf(names).size(), 2u);
+
+    reload();
+    names.index(*engine.activeScene());
+    EXPECT_EQ(coinsOf(names), objectsNamed(*engine.activeScene(), "Coin"));
+
+    variant.secondCoin = "Cain";
+    reload();
+    names.index(*engine.activeScene());
+    EXPECT_EQ(coinsOf(names), objectsNamed(*engine.activeScene(), "Coin"));
+    EXPECT_EQ(coinsOf(names).size(), 1u);
+
+    variant.secondCoin = "Coin";
+    reload();
+    names.index(*engine.activeScene());
+    EXPECT_EQ(coinsOf(names), objectsNamed(*engine.activeScene(), "Coin"));
+    EXPECT_EQ(coinsOf(names).size(), 2u);
+}
+
 }  // namespace
 }  // namespace sd::sim
