@@ -8,13 +8,21 @@
 namespace {
 
 // One iteration is one player of each built-in policy, 30 days each. The players follow one
-// another from player 0 on, so a run of so many iterations always simulates the same players.
+// another from player 0 on (the first ones untimed), so a run of so many iterations always
+// simulates the same players.
 void BM_SimulatePlayerMonth(benchmark::State& state) {
     sd::sim::Options options;
     options.seed = 7;
     options.days = 30;
     const int perIteration = static_cast<int>(options.policies.size());
     int next = 0;
+    // A worker's first players also pay for what it makes once (the scenes' prototypes, the
+    // tracks' shapes, the culture's texts); a long run spreads that over hundreds of players. The
+    // figure is the steady month: one player of each policy goes first, untimed.
+    for (int i = 0; i < perIteration; ++i) {
+        auto record = sd::sim::simulatePlayer(options, next++);
+        benchmark::DoNotOptimize(record);
+    }
     std::int64_t months = 0;
     for (auto _ : state) {
         for (int i = 0; i < perIteration; ++i) {
