@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -128,16 +131,41 @@ class Transform {
     [[nodiscard]] const World& world() const {
         const World* up = parent_ ? &parent_->world() : nullptr;
         if (world_.stamp != 0 && world_.parent == parent_ &&
-            (!up || up->stamp == world_.parentStamp) &&
-            sameBits(world_.localPosition, localPosition) &&
-            sameBits(world_.localRotation, localRotation) &&
-            sameBits(world_.localScale, localScale)) {
+            (!up || up->stamp == world_.parentStamp) && holdsLocals(world_)) {
             return world_;
         }
         return remake(up);
     }
+    // Whether the local values are those `w` was made from, bit for bit. Laid out side by side in
+    // both, they are compared as 40 bytes at once where the processor has 16-byte compares: every
+    // ancestor of every placement asked for is checked so.
+    [[nodiscard]] bool holdsLocals(const World& w) const {
+        static_assert(offsetof(World, localRotation) == offsetof(World, localPosition) + 12 &&
+                      offsetof(World, localScale) == offsetof(World, localPosition) + 28);
+        const auto* self = reinterpret_cast<const unsigned char*>(&localPosition);
+        const auto* kept = reinterpret_cast<const unsigned char*>(&w.localPosition);
+#if defined(__SSE2__) || defined(_M_X64)
+        if (reinterpret_cast<const unsigned char*>(&localRotation) == self + 12 &&
+            reinterpret_cast<const unsigned char*>(&localScale) == self + 28) {
+            const __m128i low =
+                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(self)),
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept)));
+            const __m128i high =
+                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(self + 16)),
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept + 16)));
+            std::uint64_t now, then;
+            std::memcpy(&now, self + 32, sizeof(now));
+            std::memcpy(&then, kept + 32, sizeof(then));
+            return _mm_movemask_epi8(_mm_and_si128(low, high)) == 0xFFFF && now == then;
+        }
+#endif
+        return sameBits(w.localPosition, localPosition) &&
+               sameBits(w.localRotation, localRotation) && sameBits(w.localScale, localScale);
+    }
     const World& remake(const World* up) const;
-    [[nodiscard]] const World* parentWorld() const { return parent_ ? &parent_->world() : nullptr; }
+    [[nodiscard]] const World* parentWorld() const {
+        return parent_ ? &parent_->world() : nullptr;
+    }
     // The local rotation that turns this node's forward axis along `worldOffset` (not zero), with
     // the up hint given in the parent's space, its parent's placement being `up` (null at the
     // root). Found in the parent's space: a facing turned by the parent's rotation is the facing
