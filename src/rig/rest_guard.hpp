@@ -6,9 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -109,7 +106,8 @@ class RestGuard {
     static bool holds(const Transform& node, const Locals& seen) {
         static_assert(offsetof(Locals, rotation) == sizeof(glm::vec3) &&
                       offsetof(Locals, scale) == sizeof(glm::vec3) + sizeof(glm::quat) &&
-                      sizeof(Locals) == 2 * sizeof(glm::vec3) + sizeof(glm::quat));
+                      sizeof(Locals) == 2 * sizeof(glm::vec3) + sizeof(glm::quat) &&
+                      sizeof(Locals) == 40);
         const auto* base = reinterpret_cast<const unsigned char*>(&node);
         const auto at = [base](const auto& field) {
             return reinterpret_cast<const unsigned char*>(&field) - base;
@@ -118,29 +116,10 @@ class RestGuard {
         if (at(node.localRotation) == position + static_cast<std::ptrdiff_t>(sizeof(glm::vec3)) &&
             at(node.localScale) ==
                 position + static_cast<std::ptrdiff_t>(sizeof(glm::vec3) + sizeof(glm::quat))) {
-            return sameLocals(base + position, seen);
+            return sameLocalBytes(base + position, reinterpret_cast<const unsigned char*>(&seen));
         }
         return sameBits(node.localPosition, seen.position) &&
                sameBits(node.localRotation, seen.rotation) && sameBits(node.localScale, seen.scale);
-    }
-
-    // The 40 bytes at `at` against `seen`, bit for bit: two 16-byte compares and one of 8 where the
-    // processor has them, fewer instructions than a compare of words.
-    static bool sameLocals(const unsigned char* at, const Locals& seen) {
-        const auto* kept = reinterpret_cast<const unsigned char*>(&seen);
-#if defined(__SSE2__) || defined(_M_X64)
-        const __m128i low = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)),
-                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept)));
-        const __m128i high =
-            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16)),
-                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept + 16)));
-        std::uint64_t now, then;
-        std::memcpy(&now, at + 32, sizeof(now));
-        std::memcpy(&then, kept + 32, sizeof(then));
-        return _mm_movemask_epi8(_mm_and_si128(low, high)) == 0xFFFF && now == then;
-#else
-        return std::memcmp(at, kept, sizeof(Locals)) == 0;
-#endif
     }
 
     // An empty list may have no storage at all, so it is never handed to memcmp.
