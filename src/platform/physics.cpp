@@ -88,9 +88,9 @@ Physics::Physics() {
 Physics::~Physics() = default;
 
 void Physics::add(Collider& collider) {
-    if (std::find(colliders_.begin(), colliders_.end(), &collider) == colliders_.end()) {
-        colliders_.push_back(&collider);
-    }
+    if (collider.listed_.on) return;
+    colliders_.push_back(&collider);
+    collider.listed_.on = true;
 }
 
 void Physics::remove(Collider& collider) {
@@ -101,7 +101,16 @@ void Physics::forget(const Collider* collider) {
     auto involves = [collider](const std::pair<Collider*, Collider*>& p) {
         return p.first == collider || p.second == collider;
     };
-    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), collider), colliders_.end());
+    if (collider->listed_.on) {
+        // A scene's colliders go in the order they came or the reverse: the last is tried first.
+        if (colliders_.back() == collider) {
+            colliders_.pop_back();
+        } else if (const auto at = std::find(colliders_.begin(), colliders_.end(), collider);
+                   at != colliders_.end()) {
+            colliders_.erase(at);
+        }
+        collider->listed_.on = false;
+    }
     std::erase_if(forced_, involves);
     std::erase_if(overlaps_, involves);
     std::erase_if(entries_, involves);
@@ -111,7 +120,11 @@ void Physics::forget(const Collider* collider) {
 
 void Physics::forgetDead() {
     // The lists hold no freed collider: a collider's destructor forgets it.
-    auto dead = [](const Collider* c) { return !c->alive(); };
+    auto dead = [](const Collider* c) {
+        if (c->alive()) return false;
+        c->listed_.on = false;
+        return true;
+    };
     auto involvesDead = [](const std::pair<Collider*, Collider*>& p) {
         return !p.first->alive() || !p.second->alive();
     };

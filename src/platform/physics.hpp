@@ -38,8 +38,20 @@ class Collider final : public Component {
     [[nodiscard]] Box worldBox() const;
 
   private:
+    friend class Physics;
     void awake();
     void onDestroy();
+
+    // Whether the engine's physics lists this collider now, so that adding and forgetting it need
+    // not search a level's hundred colliders. A copy (a scene made from its prototype) is listed
+    // nowhere until it wakes, whatever its original was.
+    struct Listed {
+        bool on = false;
+        Listed() = default;
+        Listed(const Listed&) {}
+        Listed& operator=(const Listed&) { return *this; }
+    };
+    mutable Listed listed_;
 };
 
 // Solid ground of triangles for the physics world (a track's surfaces): three indices a

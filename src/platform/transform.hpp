@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -31,6 +34,24 @@ inline constexpr glm::vec3 kUpAxis{0.0f, 1.0f, 0.0f};
 // Spherical interpolation along the shorter arc from `from` (t = 0) to `to` (t = 1). `t` is
 // clamped to [0, 1] and the ends are returned exactly, so a factor of 1 snaps to `to`.
 [[nodiscard]] glm::quat slerp(const glm::quat& from, const glm::quat& to, float t);
+
+// Whether the 40 bytes of a node's local values at `a` and `b` are the same, bit for bit: two
+// 16-byte compares and one of 8 where the processor has them, fewer instructions than a compare of
+// words (placements and rest guards check every node they read so).
+[[nodiscard]] inline bool sameLocalBytes(const unsigned char* a, const unsigned char* b) {
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i low = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)));
+    const __m128i high = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16)));
+    std::uint64_t tailA, tailB;
+    std::memcpy(&tailA, a + 32, sizeof(tailA));
+    std::memcpy(&tailB, b + 32, sizeof(tailB));
+    return _mm_movemask_epi8(_mm_and_si128(low, high)) == 0xFFFF && tailA == tailB;
+#else
+    return std::memcmp(a, b, 40) == 0;
+#endif
+}
 
 // Position, rotation and scale of an object relative to its parent, and its place in the
 // hierarchy. Conventions: right-handed, +y up, +z forward (the direction a node faces), angles in
@@ -128,13 +149,24 @@ class Transform {
     [[nodiscard]] const World& world() const {
         const World* up = parent_ ? &parent_->world() : nullptr;
         if (world_.stamp != 0 && world_.parent == parent_ &&
-            (!up || up->stamp == world_.parentStamp) &&
-            sameBits(world_.localPosition, localPosition) &&
-            sameBits(world_.localRotation, localRotation) &&
-            sameBits(world_.localScale, localScale)) {
+            (!up || up->stamp == world_.parentStamp) && holdsLocals(world_)) {
             return world_;
         }
         return remake(up);
+    }
+    // Whether the local values are those `w` was made from, bit for bit: laid out side by side in
+    // both, as 40 bytes at once (every ancestor of every placement asked for is checked so).
+    [[nodiscard]] bool holdsLocals(const World& w) const {
+        static_assert(offsetof(World, localRotation) == offsetof(World, localPosition) + 12 &&
+                      offsetof(World, localScale) == offsetof(World, localPosition) + 28);
+        const auto* self = reinterpret_cast<const unsigned char*>(&localPosition);
+        const auto* kept = reinterpret_cast<const unsigned char*>(&w.localPosition);
+        if (reinterpret_cast<const unsigned char*>(&localRotation) == self + 12 &&
+            reinterpret_cast<const unsigned char*>(&localScale) == self + 28) {
+            return sameLocalBytes(self, kept);
+        }
+        return sameBits(w.localPosition, localPosition) &&
+               sameBits(w.localRotation, localRotation) && sameBits(w.localScale, localScale);
     }
     const World& remake(const World* up) const;
     [[nodiscard]] const World* parentWorld() const { return parent_ ? &parent_->world() : nullptr; }

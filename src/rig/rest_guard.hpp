@@ -106,7 +106,8 @@ class RestGuard {
     static bool holds(const Transform& node, const Locals& seen) {
         static_assert(offsetof(Locals, rotation) == sizeof(glm::vec3) &&
                       offsetof(Locals, scale) == sizeof(glm::vec3) + sizeof(glm::quat) &&
-                      sizeof(Locals) == 2 * sizeof(glm::vec3) + sizeof(glm::quat));
+                      sizeof(Locals) == 2 * sizeof(glm::vec3) + sizeof(glm::quat) &&
+                      sizeof(Locals) == 40);
         const auto* base = reinterpret_cast<const unsigned char*>(&node);
         const auto at = [base](const auto& field) {
             return reinterpret_cast<const unsigned char*>(&field) - base;
@@ -115,7 +116,7 @@ class RestGuard {
         if (at(node.localRotation) == position + static_cast<std::ptrdiff_t>(sizeof(glm::vec3)) &&
             at(node.localScale) ==
                 position + static_cast<std::ptrdiff_t>(sizeof(glm::vec3) + sizeof(glm::quat))) {
-            return std::memcmp(base + position, &seen, sizeof(Locals)) == 0;
+            return sameLocalBytes(base + position, reinterpret_cast<const unsigned char*>(&seen));
         }
         return sameBits(node.localPosition, seen.position) &&
                sameBits(node.localRotation, seen.rotation) && sameBits(node.localScale, seen.scale);

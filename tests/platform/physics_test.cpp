@@ -211,5 +211,51 @@ TEST_F(PhysicsTest, SceneGoingForgetsItsCollidersAndKeepsPersistentOnes) {
     EXPECT_EQ(finish->entries, 2);
 }
 
+// A prototyped scene: a car and two gates.
+void buildPrototypedTrack(Scene& s) {
+    GameObject& car = s.create("Car");
+    car.setTag("CarCollider");
+    car.addComponent<Collider>();
+    for (const char* name : {"Gate A", "Gate B"}) {
+        Collider& gate = s.create(name).addComponent<Collider>();
+        gate.isTrigger = true;
+    }
+}
+
+// The list of colliders holds each usable one once, in the order they woke: a collider added again
+// stays where it is, one removed and added back goes to the end, one destroyed in the middle
+// leaves the others in order, and a scene copied from its prototype lists its own copies at
+// every load, however often the prototype was copied before.
+TEST_F(PhysicsTest, CollidersAreListedOnceInTheOrderTheyWoke) {
+    const auto names = [this] {
+        std::vector<std::string> out;
+        for (const Collider* c : engine.physics.colliders()) out.push_back(c->gameObject().name());
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    ASSERT_EQ(names(), (Names{"Car", "Finish", "Wall"}));
+
+    engine.physics.add(*car);
+    EXPECT_EQ(names(), (Names{"Car", "Finish", "Wall"}));
+    engine.physics.remove(*car);
+    engine.physics.remove(*car);
+    EXPECT_EQ(names(), (Names{"Finish", "Wall"}));
+    engine.physics.add(*car);
+    EXPECT_EQ(names(), (Names{"Finish", "Wall", "Car"}));
+    engine.destroy(wall->gameObject());
+    frames(1);
+    EXPECT_EQ(names(), (Names{"Finish", "Car"}));
+    moveCar(glm::vec3(0.0f));
+    frames(1);
+    EXPECT_EQ(finish->entries, 1);  // still heard after the moves in the list
+
+    engine.registerPrototypedScene(1, buildPrototypedTrack);
+    for (int load = 0; load < 3; ++load) {
+        engine.loadScene(1);
+        frames(2);
+        EXPECT_EQ(names(), (Names{"Car", "Gate A", "Gate B"})) << "load " << load;
+    }
+}
+
 }  // namespace
 }  // namespace sd

@@ -5,6 +5,9 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine.hpp"
 
@@ -110,6 +113,46 @@ TEST_F(RestGuardTest, EveryInputOfThePassWakesItAgain) {
     }
     // The pass's own number (the time step).
     EXPECT_FALSE(frame({}, 0.5f));
+}
+
+// Each of a node's ten local numbers, written alone, wakes the pass and moves the node's kept
+// placement: no part of the values goes uncompared.
+TEST_F(RestGuardTest, EachLocalNumberAloneWakesThePassAndMovesThePlacement) {
+    using Field = float& (*)(Transform&);
+    const std::pair<const char*, Field> fields[] = {
+        {"position.x", [](Transform& t) -> float& { return t.localPosition.x; }},
+        {"position.y", [](Transform& t) -> float& { return t.localPosition.y; }},
+        {"position.z", [](Transform& t) -> float& { return t.localPosition.z; }},
+        {"rotation.w", [](Transform& t) -> float& { return t.localRotation.w; }},
+        {"rotation.x", [](Transform& t) -> float& { return t.localRotation.x; }},
+        {"rotation.y", [](Transform& t) -> float& { return t.localRotation.y; }},
+        {"rotation.z", [](Transform& t) -> float& { return t.localRotation.z; }},
+        {"scale.x", [](Transform& t) -> float& { return t.localScale.x; }},
+        {"scale.y", [](Transform& t) -> float& { return t.localScale.y; }},
+        {"scale.z", [](Transform& t) -> float& { return t.localScale.z; }},
+    };
+    for (const auto& [name, field] : fields) {
+        SCOPED_TRACE(name);
+        SetUp();
+        guard = {};
+        Transform& node = first->transform();
+        // Turned about no axis in particular: every number of the rotation shows in the placement.
+        node.localRotation = glm::angleAxis(0.5f, glm::normalize(glm::vec3(1.0f, 2.0f, 3.0f)));
+        ASSERT_FALSE(frame());
+        ASSERT_TRUE(frame());
+        const glm::mat4 before = node.localToWorld();
+        field(node) += 0.25f;
+        EXPECT_FALSE(frame());
+        // The placement made again from the new values: the parents stand unturned at the origin.
+        const glm::mat4 expected = glm::translate(glm::mat4(1.0f), node.localPosition) *
+                                   glm::mat4_cast(node.localRotation) *
+                                   glm::scale(glm::mat4(1.0f), node.localScale);
+        const glm::mat4 after = node.localToWorld();
+        EXPECT_NE(after, before);
+        for (int c = 0; c < 4; ++c) {
+            for (int r = 0; r < 4; ++r) EXPECT_NEAR(after[c][r], expected[c][r], 1e-5f);
+        }
+    }
 }
 
 TEST_F(RestGuardTest, AnUnboundNodeAndTooManyNodesAreNeverTakenForRest) {
