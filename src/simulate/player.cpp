@@ -22,6 +22,7 @@
 #include "profile/keys.hpp"
 #include "profile/markers.hpp"
 #include "rewards/reward_display_manager.hpp"
+#include "rewards/stored_int.hpp"
 #include "simulate/drive.hpp"
 #include "simulate/names.hpp"
 #include "simulate/simulate.hpp"
@@ -38,44 +39,33 @@ constexpr int kMaxWaitFrames = 60 * 60;
 // A bound on the chests of one menu visit: each one spends a key and returns at most one.
 constexpr int kMaxChestsPerVisit = 100'000;
 
-// What the menu offers to buy, with what the player reads off the garage to decide.
-// Where the player last found a profile integer it reads again and again (its money, its keys,
-// what it owns): read in place while the key stays, looked for again only after the profile
-// changed while the key was missing, and after any deletion.
-struct StoredSlot {
-    const StoredValue* at = nullptr;
-    std::uint64_t lookedAt = ~std::uint64_t{0};   // the store's changes when last looked for
-    std::uint64_t deletions = ~std::uint64_t{0};  // the store's deletions then
-};
-
-// Reads as MemoryStore::getInt does: 0 for a key that is missing or holds a text.
-std::int32_t readInt(const MemoryStore& store, std::string_view key, StoredSlot& slot) {
-    if (slot.deletions != store.deletions()) slot = {nullptr, ~std::uint64_t{0}, store.deletions()};
-    if (!slot.at && slot.lookedAt != store.changes()) {
-        slot.at = store.find(key);
-        slot.lookedAt = store.changes();
-    }
-    const std::int32_t* value = slot.at ? std::get_if<std::int32_t>(slot.at) : nullptr;
-    return value ? *value : 0;
-}
-
+// What the menu offers to buy, with what the player reads off the garage to decide. The profile
+// integers the player reads again and again (its money, its keys, what it owns) are read in place,
+// as the menu reads its balances.
 struct ShopItem {
     int name;  // its buy button
     std::string_view key;
     std::int32_t price;
-    int carIndex;              // the car it is, or -1 for the free-roam map
-    mutable StoredSlot owned;  // where its ownership key was last found
+    int carIndex;                      // the car it is, or -1 for the free-roam map
+    mutable rewards::StoredInt owned;  // its ownership key
 };
 
 std::vector<ShopItem> shopItems() {
     std::vector<ShopItem> items;
     for (const CatalogueCar& row : kCarCatalogue) {
         if (row.buy.empty()) continue;
-        items.push_back(
-            {kBuySlot0 + row.slot, row.key, row.price, menu_content::carIndexOf(row.car), {}});
+        items.push_back({kBuySlot0 + row.slot, row.key, row.price,
+                         menu_content::carIndexOf(row.car), rewards::StoredInt(row.key)});
     }
-    items.push_back({kBuyFreeRoam, kFreeRoamMapKey, kFreeRoamMapPrice, -1, {}});
+    items.push_back({kBuyFreeRoam, kFreeRoamMapKey, kFreeRoamMapPrice, -1,
+                     rewards::StoredInt(kFreeRoamMapKey)});
     return items;
+}
+
+std::vector<rewards::StoredInt> carOwnership() {
+    std::vector<rewards::StoredInt> owned;
+    for (const CatalogueCar& row : kCarCatalogue) owned.emplace_back(row.key);
+    return owned;
 }
 
 // The game mode a level entry of the menu selects, by level index, from the menu's tabs.
@@ -333,18 +323,16 @@ class Player {
 
     // ---- what the player reads off the profile ----
 
-    std::int32_t money() const { return readInt(store_, keys::MoneyAmount, moneySlot_); }
-    std::int32_t keysHeld() const { return readInt(store_, keys::KeyAmount, keysSlot_); }
+    std::int32_t money() const { return moneyHeld_.read(store_); }
+    std::int32_t keysHeld() const { return keysHeld_.read(store_); }
     bool owns(std::string_view key) const { return store_.getInt(key) == 1; }
-    bool owns(const ShopItem& item) { return readInt(store_, item.key, item.owned) == 1; }
+    bool owns(const ShopItem& item) { return item.owned.read(store_) == 1; }
     // Read again only after the profile changed: the player counts its cars around every payment.
     int carsOwned() const {
         if (carsReadAt_ != store_.changes()) {
             carsReadAt_ = store_.changes();
             cars_ = 1;
-            for (std::size_t i = 0; i < kCarCatalogue.size(); ++i) {
-                cars_ += readInt(store_, kCarCatalogue[i].key, carSlots_[i]) == 1 ? 1 : 0;
-            }
+            for (rewards::StoredInt& car : carsHeld_) cars_ += car.read(store_) == 1 ? 1 : 0;
         }
         return cars_;
     }
@@ -723,9 +711,9 @@ class Player {
     bool indexed_ = false;
     mutable std::uint64_t carsReadAt_ = ~std::uint64_t{0};
     mutable int cars_ = 0;
-    mutable StoredSlot moneySlot_;
-    mutable StoredSlot keysSlot_;
-    mutable std::array<StoredSlot, kCarCatalogue.size()> carSlots_{};
+    mutable rewards::StoredInt moneyHeld_{keys::MoneyAmount};
+    mutable rewards::StoredInt keysHeld_{keys::KeyAmount};
+    mutable std::vector<rewards::StoredInt> carsHeld_ = carOwnership();
     SceneNames names_;  // kept from session to session
     std::vector<GameObject*> found_;
     std::vector<Ref<GameObject>> coins_;
