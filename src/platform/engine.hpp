@@ -137,8 +137,8 @@ class Engine {
     void applyLoad(int buildIndex);
     // Fills `to` with a copy of the prototype that `builder` builds (scene_prototype.cpp).
     void copyPrototype(void (*builder)(Scene&), Scene& to);
-    // A released copy's objects handed to its prototype for the next copy, when it is still the
-    // copy's shape (same objects, hierarchy and components); false leaves them to be freed.
+    // A released copy's objects handed to its prototype for the next copy, when they are still the
+    // copy's own objects with the components it gave them; false leaves them to be freed.
     bool keepCopy(Scene& scene);
     void unload(Scene& scene);
     void release(Scene& scene);

@@ -11,9 +11,9 @@ namespace sd {
 
 class Engine;
 
-// A loaded scene: it owns its objects, in the order they were created (scene order).
 struct ScenePrototype;
 
+// A loaded scene: it owns its objects, in the order they were created (scene order).
 class Scene {
   public:
     Scene(Engine& engine, int buildIndex) : engine_(engine), buildIndex_(buildIndex) {}

@@ -78,8 +78,8 @@ struct ScenePrototype {
     // its Object base. A reference copied with the scene is found here by its token.
     SlotTable slotOf;
     std::vector<const char*> base;
-    // Per component (in scene order): its size, where its Object base and Component base sit in
-    // it, its hooks.
+    // Per component (in scene order): its class and size, where its Object base and Component
+    // base sit in it, and whether it resets in place.
     struct Part {
         const Component* from;
         const ClassInfo* info;
@@ -258,7 +258,6 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
             o.transform_.children_.clear();
             o.transform_.pass_ = 0;
             o.transform_.world_.stamp = 0;
-            o.pendingContent_ = src.pendingContent_;
         } else {
             if (src.tagListed_) {
                 o.setTag(src.tag_);
@@ -348,7 +347,9 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
                 registerComponent(*made);
             }
         }
-        if (!again && src.pendingContent_) o.pendingContent_ = src.pendingContent_;
+        // The content still to build, copied while references turn (it may capture some). A
+        // kept object's was let go at its release.
+        if (src.pendingContent_) o.pendingContent_ = src.pendingContent_;
     }
     if (redirect.foreign != 0) {
         log_.error("The copy of scene " + std::to_string(to.buildIndex()) + " holds " +

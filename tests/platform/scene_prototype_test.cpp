@@ -55,9 +55,11 @@ void buildFixture(Scene& scene) {
     holder.later = text;
     scene.create("Button").addComponent<Button>();
     for (const auto& o : scene.objects()) holder.all.emplace_back(*o);
-    // Built when shown, with a reference into the scene captured.
+    // Built when shown, with a reference into the scene captured: it names the object it finds
+    // there, or says that the reference leads out of the shown object's scene.
     hidden.buildWhenShown([at = Ref<GameObject>(first)](GameObject& shown) {
-        shown.scene().create("Shown", &shown).addName(at ? at->name() : "none");
+        const bool here = at && &at->scene() == &shown.scene();
+        shown.scene().create("Shown", &shown).addName(here ? at->name() : "elsewhere");
     });
 }
 
@@ -198,6 +200,7 @@ TEST(ScenePrototypeTest, AReleasedCopyIsMadeAgainInPlaceAsAFreshCopy) {
     // to the next load, alike.
     engine.activeScene()->objects()[2]->setActive(true);
     ASSERT_EQ(engine.activeScene()->objects().size(), 6u);
+    EXPECT_TRUE(engine.activeScene()->objects()[4]->hasName("First"));
     engine.loadScene(0);
     engine.tick(kFrame);
     EXPECT_EQ(describe(engine), fresh);
