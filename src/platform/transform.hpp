@@ -74,6 +74,21 @@ class Transform {
     glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale{1.0f};
 
+    // Whether the local values are, bit for bit, the 40 bytes at `kept`: a position, a rotation
+    // and a scale side by side, as a node holds them (placements and rest guards check every node
+    // they read so). Bit for bit, as a kept placement must be exactly what making it again would
+    // give: a zero of the other sign, or a NaN, counts as its own value.
+    [[nodiscard]] bool holdsLocals(const unsigned char* kept) const {
+        const auto* self = reinterpret_cast<const unsigned char*>(&localPosition);
+        if (reinterpret_cast<const unsigned char*>(&localRotation) == self + 12 &&
+            reinterpret_cast<const unsigned char*>(&localScale) == self + 28) {
+            return sameLocalBytes(self, kept);
+        }
+        return std::memcmp(&localPosition, kept, 12) == 0 &&
+               std::memcmp(&localRotation, kept + 12, 16) == 0 &&
+               std::memcmp(&localScale, kept + 28, 12) == 0;
+    }
+
     [[nodiscard]] glm::mat4 localToWorld() const;
     // A node's own placement is made from its parent's kept one: the node itself may move every
     // frame (a rig's part) without costing its parent's chain again.
@@ -149,24 +164,15 @@ class Transform {
     [[nodiscard]] const World& world() const {
         const World* up = parent_ ? &parent_->world() : nullptr;
         if (world_.stamp != 0 && world_.parent == parent_ &&
-            (!up || up->stamp == world_.parentStamp) && holdsLocals(world_)) {
+            (!up || up->stamp == world_.parentStamp) && holdsLocalsOf(world_)) {
             return world_;
         }
         return remake(up);
     }
-    // Whether the local values are those `w` was made from, bit for bit: laid out side by side in
-    // both, as 40 bytes at once (every ancestor of every placement asked for is checked so).
-    [[nodiscard]] bool holdsLocals(const World& w) const {
+    [[nodiscard]] bool holdsLocalsOf(const World& w) const {
         static_assert(offsetof(World, localRotation) == offsetof(World, localPosition) + 12 &&
                       offsetof(World, localScale) == offsetof(World, localPosition) + 28);
-        const auto* self = reinterpret_cast<const unsigned char*>(&localPosition);
-        const auto* kept = reinterpret_cast<const unsigned char*>(&w.localPosition);
-        if (reinterpret_cast<const unsigned char*>(&localRotation) == self + 12 &&
-            reinterpret_cast<const unsigned char*>(&localScale) == self + 28) {
-            return sameLocalBytes(self, kept);
-        }
-        return sameBits(w.localPosition, localPosition) &&
-               sameBits(w.localRotation, localRotation) && sameBits(w.localScale, localScale);
+        return holdsLocals(reinterpret_cast<const unsigned char*>(&w.localPosition));
     }
     const World& remake(const World* up) const;
     [[nodiscard]] const World* parentWorld() const { return parent_ ? &parent_->world() : nullptr; }
@@ -177,13 +183,6 @@ class Transform {
     // direction, and never undone afterwards.
     [[nodiscard]] glm::quat turnedToward(const World* up, const glm::vec3& worldOffset,
                                          const glm::vec3& localHint) const;
-    // Compared bit for bit: a kept placement must be exactly what making it again would give (a
-    // zero of the other sign, or a NaN, counts as its own value).
-    template <class T>
-    static bool sameBits(const T& a, const T& b) {
-        return std::memcmp(&a, &b, sizeof(T)) == 0;
-    }
-
     GameObject& owner_;
     Transform* parent_ = nullptr;
     ChildList children_;

@@ -101,25 +101,13 @@ class RestGuard {
         if (!node) return {};
         return {node->localPosition, node->localRotation, node->localScale};
     }
-    // A node's position, rotation and scale lie side by side, as in Locals: one comparison of
-    // the three then covers them (a resting rig compares every node every frame).
+    // Laid out as a node holds its local values: one comparison covers the three (a resting rig
+    // compares every node every frame).
     static bool holds(const Transform& node, const Locals& seen) {
         static_assert(offsetof(Locals, rotation) == sizeof(glm::vec3) &&
                       offsetof(Locals, scale) == sizeof(glm::vec3) + sizeof(glm::quat) &&
-                      sizeof(Locals) == 2 * sizeof(glm::vec3) + sizeof(glm::quat) &&
                       sizeof(Locals) == 40);
-        const auto* base = reinterpret_cast<const unsigned char*>(&node);
-        const auto at = [base](const auto& field) {
-            return reinterpret_cast<const unsigned char*>(&field) - base;
-        };
-        const auto position = at(node.localPosition);
-        if (at(node.localRotation) == position + static_cast<std::ptrdiff_t>(sizeof(glm::vec3)) &&
-            at(node.localScale) ==
-                position + static_cast<std::ptrdiff_t>(sizeof(glm::vec3) + sizeof(glm::quat))) {
-            return sameLocalBytes(base + position, reinterpret_cast<const unsigned char*>(&seen));
-        }
-        return sameBits(node.localPosition, seen.position) &&
-               sameBits(node.localRotation, seen.rotation) && sameBits(node.localScale, seen.scale);
+        return node.holdsLocals(reinterpret_cast<const unsigned char*>(&seen));
     }
 
     // An empty list may have no storage at all, so it is never handed to memcmp.
