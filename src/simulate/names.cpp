@@ -92,13 +92,16 @@ SceneNames::Kind& SceneNames::kindOf(int scene) {
 }
 
 bool SceneNames::builtAlike(const Kind& kind, const Objects& objects) {
-    if (!kind.plain || kind.nameLengths.size() != objects.size()) return false;
+    const std::vector<Mark>& marks = kind.seen.marks;
+    if (!kind.plain || marks.size() != objects.size()) return false;
+    std::uint32_t begin = 0;
     for (std::size_t i = 0; i < objects.size(); ++i) {
         const GameObject& object = *objects[i];
         if (!object.alive() || object.contentPending() ||
-            object.name().size() != kind.nameLengths[i]) {
+            object.name().size() != marks[i].nameEnd - begin) {
             return false;
         }
+        begin = marks[i].nameEnd;
     }
     return true;
 }
@@ -139,7 +142,7 @@ bool SceneNames::carries(const GameObject& object, const Placement& p,
 // False, with the index left partly filled, when an object there no longer carries its name.
 bool SceneNames::placeAgain(const Kind& kind, const Objects& objects) {
     const std::vector<std::string>& names = nameTable().names;
-    for (const Placement& p : kind.placements) {
+    for (const Placement& p : kind.seen.placements) {
         GameObject& object = *objects[p.position];
         if (!carries(object, p, names)) return false;
         add(p.id, object);
@@ -280,16 +283,6 @@ void SceneNames::walk(Kind& kind, const Objects& objects, std::size_t from) {
     }
     kind.plain = kind.record && plain;
     kind.record = plain;
-    kind.nameLengths.clear();
-    kind.placements.clear();
-    if (kind.plain) {
-        std::uint32_t begin = 0;
-        for (const Mark& mark : seen.marks) {
-            kind.nameLengths.push_back(mark.nameEnd - begin);
-            begin = mark.nameEnd;
-        }
-        kind.placements = found_;
-    }
     seen.placements.swap(found_);
 }
 

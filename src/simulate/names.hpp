@@ -204,10 +204,10 @@ class SceneNames {
     };
     struct Kind {
         int scene = -1;
-        bool plain = false;                    // the walked scene: all live, nothing to build
-        bool record = true;                    // whether the next walk keeps what it finds
-        std::vector<std::size_t> nameLengths;  // its objects' names' lengths, in scene order
-        std::vector<Placement> placements;     // in the order the walk found them
+        // Whether the next scene of the kind may take the last walk's places whole (by names'
+        // lengths): that walk, and the one before it, saw only live objects with nothing to build.
+        bool plain = false;
+        bool record = true;  // whether the last walk saw only such objects
         Seen seen;
     };
     using Objects = std::vector<std::unique_ptr<GameObject>>;
