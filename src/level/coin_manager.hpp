@@ -6,9 +6,9 @@
 
 #include <glm/glm.hpp>
 
-#include "menu/shown_number.hpp"
 #include "platform/component.hpp"
 #include "platform/game_object.hpp"
+#include "platform/shown_number.hpp"
 #include "platform/ui.hpp"
 
 namespace sd {

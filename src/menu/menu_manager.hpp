@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "menu/shown_number.hpp"
 #include "platform/component.hpp"
 #include "platform/game_object.hpp"
 #include "platform/sequence.hpp"
+#include "platform/shown_number.hpp"
 #include "platform/ui.hpp"
 #include "profile/car_catalogue.hpp"
 #include "profile/keys.hpp"

@@ -3,7 +3,7 @@
 #include <climits>
 #include <string>
 
-#include "menu/shown_number.hpp"
+#include "platform/shown_number.hpp"
 
 namespace sd {
 namespace {
