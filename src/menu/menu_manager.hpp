@@ -8,11 +8,11 @@
 #include "platform/game_object.hpp"
 #include "platform/sequence.hpp"
 #include "platform/shown_number.hpp"
+#include "platform/stored_int.hpp"
 #include "platform/ui.hpp"
 #include "profile/car_catalogue.hpp"
 #include "profile/keys.hpp"
 #include "profile/markers.hpp"
-#include "rewards/stored_int.hpp"
 
 namespace sd {
 
@@ -118,8 +118,8 @@ class MenuManager final : public Component {
     bool buyButtonsShown_ = false;
     std::int32_t buyButtonsShownFor_ = 0;
     // The balances, read every frame.
-    rewards::StoredInt moneyHeld_{keys::MoneyAmount};
-    rewards::StoredInt keysHeld_{keys::KeyAmount};
+    StoredInt moneyHeld_{keys::MoneyAmount};
+    StoredInt keysHeld_{keys::KeyAmount};
     ShownNumber moneyShown_, keysShown_;
 };
 

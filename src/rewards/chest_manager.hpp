@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "platform/component.hpp"
+#include "platform/stored_int.hpp"
 #include "platform/ui.hpp"
 #include "profile/keys.hpp"
-#include "rewards/stored_int.hpp"
 
 namespace sd {
 
@@ -26,7 +26,7 @@ class ChestManager final : public Component {
     void update();
     void GetChestReward();
 
-    rewards::StoredInt keysHeld_{keys::KeyAmount};  // read every frame
+    StoredInt keysHeld_{keys::KeyAmount};  // read every frame
 };
 
 }  // namespace sd

@@ -16,13 +16,13 @@
 #include "level/car_tag.hpp"
 #include "platform/engine.hpp"
 #include "platform/physics.hpp"
+#include "platform/stored_int.hpp"
 #include "platform/text_table.hpp"
 #include "platform/ui.hpp"
 #include "profile/car_catalogue.hpp"
 #include "profile/keys.hpp"
 #include "profile/markers.hpp"
 #include "rewards/reward_display_manager.hpp"
-#include "rewards/stored_int.hpp"
 #include "simulate/drive.hpp"
 #include "simulate/names.hpp"
 #include "simulate/simulate.hpp"
@@ -46,8 +46,8 @@ struct ShopItem {
     int name;  // its buy button
     std::string_view key;
     std::int32_t price;
-    int carIndex;                      // the car it is, or -1 for the free-roam map
-    mutable rewards::StoredInt owned;  // its ownership key
+    int carIndex;             // the car it is, or -1 for the free-roam map
+    mutable StoredInt owned;  // its ownership key
 };
 
 std::vector<ShopItem> shopItems() {
@@ -55,15 +55,15 @@ std::vector<ShopItem> shopItems() {
     for (const CatalogueCar& row : kCarCatalogue) {
         if (row.buy.empty()) continue;
         items.push_back({kBuySlot0 + row.slot, row.key, row.price,
-                         menu_content::carIndexOf(row.car), rewards::StoredInt(row.key)});
+                         menu_content::carIndexOf(row.car), StoredInt(row.key)});
     }
-    items.push_back({kBuyFreeRoam, kFreeRoamMapKey, kFreeRoamMapPrice, -1,
-                     rewards::StoredInt(kFreeRoamMapKey)});
+    items.push_back(
+        {kBuyFreeRoam, kFreeRoamMapKey, kFreeRoamMapPrice, -1, StoredInt(kFreeRoamMapKey)});
     return items;
 }
 
-std::vector<rewards::StoredInt> carOwnership() {
-    std::vector<rewards::StoredInt> owned;
+std::vector<StoredInt> carOwnership() {
+    std::vector<StoredInt> owned;
     for (const CatalogueCar& row : kCarCatalogue) owned.emplace_back(row.key);
     return owned;
 }
@@ -332,7 +332,7 @@ class Player {
         if (carsReadAt_ != store_.changes()) {
             carsReadAt_ = store_.changes();
             cars_ = 1;
-            for (rewards::StoredInt& car : carsHeld_) cars_ += car.read(store_) == 1 ? 1 : 0;
+            for (StoredInt& car : carsHeld_) cars_ += car.read(store_) == 1 ? 1 : 0;
         }
         return cars_;
     }
@@ -711,9 +711,9 @@ class Player {
     bool indexed_ = false;
     mutable std::uint64_t carsReadAt_ = ~std::uint64_t{0};
     mutable int cars_ = 0;
-    mutable rewards::StoredInt moneyHeld_{keys::MoneyAmount};
-    mutable rewards::StoredInt keysHeld_{keys::KeyAmount};
-    mutable std::vector<rewards::StoredInt> carsHeld_ = carOwnership();
+    mutable StoredInt moneyHeld_{keys::MoneyAmount};
+    mutable StoredInt keysHeld_{keys::KeyAmount};
+    mutable std::vector<StoredInt> carsHeld_ = carOwnership();
     SceneNames names_;  // kept from session to session
     std::vector<GameObject*> found_;
     std::vector<Ref<GameObject>> coins_;

@@ -6,7 +6,7 @@
 
 #include "platform/preference_store.hpp"
 
-namespace sd::rewards {
+namespace sd {
 
 // A profile integer read every frame (a balance the menu shows), read as getInt reads it: 0 for a
 // key that is missing or holds a text. Over the in-memory store the entry found is kept and read
@@ -58,4 +58,4 @@ class StoredInt {
     std::uint64_t deletions_ = ~std::uint64_t{0};  // the store's deletions then
 };
 
-}  // namespace sd::rewards
+}  // namespace sd

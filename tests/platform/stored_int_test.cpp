@@ -3,9 +3,9 @@
 #include <string>
 
 #include "platform/preference_store.hpp"
-#include "rewards/stored_int.hpp"
+#include "platform/stored_int.hpp"
 
-namespace sd::rewards {
+namespace sd {
 namespace {
 
 // A kept reading must follow every way the key can change under it, as getInt does.
@@ -68,4 +68,4 @@ TEST(StoredInt, AnyOtherStoreIsAskedEveryTime) {
 }
 
 }  // namespace
-}  // namespace sd::rewards
+}  // namespace sd
