@@ -221,6 +221,9 @@ class Engine {
         std::vector<Component*> components;
     };
     std::vector<ClassList> byClass_;
+    // Per class, while a scene is copied: whether its list ended with persistent components.
+    static constexpr std::uint8_t kTailUnknown = 0, kTailOpen = 1, kTailPersistent = 2;
+    std::vector<std::uint8_t> copyTails_;
     std::vector<Component*>& classList(const ClassInfo& info);
     std::vector<Ref<GameObject>> tagged_;
     std::vector<GameObject*> doomedObjects_;

@@ -14,7 +14,12 @@ namespace sd {
 
 GameObject::GameObject(Scene& scene, std::string&& name) : scene_(&scene), name_(std::move(name)) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    // Content still to build, then the components, go before the rest: a component's last reaction
+    // may read its object's transform and names.
+    pendingContent_ = nullptr;
+    components_.destroyAll();
+}
 
 namespace {
 

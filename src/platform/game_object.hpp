@@ -40,6 +40,18 @@ class SmallList {
         }
     }
 
+    // Destroys the elements as the destructor would, ahead of it (an owner whose other members
+    // must outlive them).
+    void destroyAll() {
+        if constexpr (requires(T & x) { x.reset(); }) {
+            if (spilled_.empty()) {
+                for (std::size_t i = 0; i < size_; ++i) inline_[i].reset();
+            }
+        }
+        spilled_.clear();
+        size_ = 0;
+    }
+
     [[nodiscard]] const T* begin() const { return data(); }
     [[nodiscard]] const T* end() const { return data() + size_; }
     [[nodiscard]] std::size_t size() const { return size_; }
@@ -241,10 +253,9 @@ class GameObject final : public Object {
     // hear onDestroy.
     bool killAlone();
 
+    // What loads, frames and copies walk comes first, in the object's first lines; its names and
+    // its transform's world cache, read far less often, come last.
     Scene* scene_;
-    std::string name_;
-    std::string tag_ = "Untagged";
-    SmallList<GivenName, 1> names_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool awakened_ = false;
@@ -258,9 +269,12 @@ class GameObject final : public Object {
     bool renamed_ = false;
     std::int32_t copiedAs_ = -1;  // its index in the prototype of the scene copy that made it
     std::uint64_t serial_ = 0;    // place in its scene's order
-    Transform transform_{*this};
     ComponentList components_;
     std::function<void(GameObject&)> pendingContent_;
+    Transform transform_{*this};
+    std::string name_;
+    std::string tag_ = "Untagged";
+    SmallList<GivenName, 1> names_;
 };
 
 // Inline: a released scene marks its hundreds of objects one after the other.

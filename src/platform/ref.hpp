@@ -18,6 +18,8 @@ class LifeToken {
         LifeToken* token = kept;
         if (!token) return makeNew();
         kept = token->next_;
+        // A scene copy takes hundreds in a row: the next one's link is on its way meanwhile.
+        __builtin_prefetch(kept);
         --keptCount;
         token->alive = true;
         token->refs_ = 1;
@@ -89,7 +91,8 @@ class Object {
         life_->release();
     }
 
-    [[nodiscard]] bool alive() const { return life_->alive; }
+    // Read from the object itself, whose line the caller has at hand, rather than the token.
+    [[nodiscard]] bool alive() const { return alive_; }
     [[nodiscard]] LifeToken* life() const { return life_; }
 
   protected:
@@ -97,10 +100,14 @@ class Object {
     // ahead, so that references to it could be copied before it was).
     Object(const Object&)
         : life_(activeRedirect ? activeRedirect->nextToken() : LifeToken::make()) {}
-    void markDead() { life_->alive = false; }
+    void markDead() {
+        alive_ = false;
+        life_->alive = false;
+    }
     // An object kept to be made again (a scene copied once more): a token of its own, the old one
     // left dead for the references that still hold it.
     void renewLife() {
+        alive_ = true;
         if (life_->revive()) return;
         LifeToken* fresh = LifeToken::make();
         life_->release();
@@ -109,6 +116,8 @@ class Object {
 
   private:
     LifeToken* life_;
+    // The token's state for this object's own token, kept beside the object's hot fields.
+    bool alive_ = true;
 };
 
 // A weak reference to an object: tests false once the object is destroyed, checked on every use.

@@ -301,6 +301,7 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
         up.children_.push_back(&child);
     }
 
+    copyTails_.assign(p.classes, kTailUnknown);
     Redirect redirect(p, tokens.get(), bases.get());
     // Only this copy's references are turned, even if a copy throws.
     struct Turning {
@@ -340,7 +341,15 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
             ClassList& listed = byClass_[part.info->id()];
             listed.info = part.info;
             std::vector<Component*>& list = listed.components;
-            if (list.empty() || list.back()->object_->scene_ != persistent_.get()) {
+            // Asked once a class: the copy's components all go after the loaded scene's, or all
+            // before the persistent ones, whichever the list ends with when the copy begins.
+            std::uint8_t& tail = copyTails_[part.info->id()];
+            if (tail == kTailUnknown) {
+                tail = !list.empty() && list.back()->object_->scene_ == persistent_.get()
+                           ? kTailPersistent
+                           : kTailOpen;
+            }
+            if (tail == kTailOpen) {
                 made->serial_ = ++nextSerial_;
                 list.push_back(made);
             } else {

@@ -150,7 +150,9 @@ class Transform {
     // Only the stamp starts set: every other field is written by `remake` before anything reads
     // it, and a scene's hundreds of nodes that never place a child skip filling it at creation.
     struct World {
-        glm::mat3 linear;  // rotation and scale of the chain, any shear included
+        // First: a scene copy clears it beside the node's hierarchy, in the same line.
+        std::uint64_t stamp = 0;  // 0: not made yet; else unique to this making
+        glm::mat3 linear;         // rotation and scale of the chain, any shear included
         glm::vec3 position;
         glm::quat rotation;
         glm::vec3 scale;
@@ -159,7 +161,6 @@ class Transform {
         glm::vec3 localScale;
         const Transform* parent;
         std::uint64_t parentStamp;
-        std::uint64_t stamp = 0;  // 0: not made yet; else unique to this making
     };
     [[nodiscard]] const World& world() const {
         const World* up = parent_ ? &parent_->world() : nullptr;
