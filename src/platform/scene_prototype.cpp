@@ -83,14 +83,29 @@ struct ScenePrototype {
     struct Part {
         const Component* from;
         const ClassInfo* info;
+        const Hooks* hooks;  // filled with the nodes
         std::size_t size;
         std::ptrdiff_t objectAt;
         std::ptrdiff_t componentAt;
         bool resettable;  // kept and assigned again by the next copy (see resetsInPlace)
     };
     std::vector<Part> parts;
-    std::size_t classes = 0;                    // one past the highest class id among the parts
-    std::vector<std::int32_t> parentOf;         // per object: its parent's index, or -1
+    std::size_t classes = 0;             // one past the highest class id among the parts
+    std::vector<std::int32_t> parentOf;  // per object: its parent's index, or -1
+    // Per object, what every copy sets from it, in one table read in order: a scene copied again
+    // leaves the prototype's own objects untouched (but for names changed since, and content still
+    // to build).
+    struct Node {
+        glm::vec3 localPosition;
+        glm::quat localRotation;
+        glm::vec3 localScale;
+        bool activeSelf;
+        bool activeInHierarchy;
+        bool derivedNames;
+        bool tagListed;
+        bool pendingContent;
+    };
+    std::vector<Node> nodes;
     std::vector<std::uint32_t> componentCount;  // per object
     // The parts that do not reset in place, in scene order: by object and place on it.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> remade;
@@ -170,7 +185,7 @@ std::unique_ptr<ScenePrototype> buildPrototype(void (*builder)(Scene&)) {
             const std::size_t size = c->instanceSize();
             if (size == 0) p->copyable = false;
             const char* start = static_cast<const char*>(dynamic_cast<const void*>(c.get()));
-            p->parts.push_back({c.get(), &c->info(), size, objectBase(*c) - start,
+            p->parts.push_back({c.get(), &c->info(), nullptr, size, objectBase(*c) - start,
                                 reinterpret_cast<const char*>(c.get()) - start,
                                 c->resetsInPlace()});
             p->classes = std::max(p->classes, c->info().id() + 1);
@@ -214,6 +229,17 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
     }
     const auto& from = p.objects();
     const std::size_t count = from.size();
+    if (p.nodes.size() != count) {
+        p.nodes.clear();
+        std::size_t part = 0;
+        for (const auto& src : from) {
+            const Transform& t = src->transform_;
+            p.nodes.push_back({t.localPosition, t.localRotation, t.localScale, src->activeSelf_,
+                               src->activeInHierarchy_, src->derivedNames_, src->tagListed_,
+                               static_cast<bool>(src->pendingContent_)});
+            for (const auto& c : src->components_) p.parts[part++].hooks = c->hooks_;
+        }
+    }
     // Per slot (objects, then components): its token and its Object base; per component its room,
     // null for a kept widget, which is its own room.
     // (Left unfilled until written: a menu has some 1,200 slots.)
@@ -239,18 +265,20 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
     }
     std::size_t k = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const GameObject& src = *from[i];
-        if (!again) to.objects_.push_back(std::make_unique<GameObject>(to, std::string(src.name_)));
+        const ScenePrototype::Node& node = p.nodes[i];
+        if (!again) {
+            to.objects_.push_back(std::make_unique<GameObject>(to, std::string(from[i]->name_)));
+        }
         GameObject& o = *to.objects_[first + i];
         if (again) {
             o.scene_ = &to;
             o.renewLife();
             if (o.renamed_) {
-                o.tag_ = src.tag_;
-                o.names_.assign(src.names_);
+                o.tag_ = from[i]->tag_;
+                o.names_.assign(from[i]->names_);
                 o.renamed_ = false;
             }
-            o.tagListed_ = src.tagListed_;
+            o.tagListed_ = node.tagListed;
             if (o.tagListed_) listTagged(o);
             o.awakened_ = false;
             o.farewellPath_ = false;
@@ -259,6 +287,7 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
             o.transform_.pass_ = 0;
             o.transform_.world_.stamp = 0;
         } else {
+            const GameObject& src = *from[i];
             if (src.tagListed_) {
                 o.setTag(src.tag_);
                 o.renamed_ = false;
@@ -267,12 +296,12 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
         }
         o.serial_ = ++nextSerial_;
         o.copiedAs_ = static_cast<std::int32_t>(i);
-        o.activeSelf_ = src.activeSelf_;
-        o.activeInHierarchy_ = src.activeInHierarchy_;
-        o.derivedNames_ = src.derivedNames_;
-        o.transform_.localPosition = src.transform_.localPosition;
-        o.transform_.localRotation = src.transform_.localRotation;
-        o.transform_.localScale = src.transform_.localScale;
+        o.activeSelf_ = node.activeSelf;
+        o.activeInHierarchy_ = node.activeInHierarchy;
+        o.derivedNames_ = node.derivedNames;
+        o.transform_.localPosition = node.localPosition;
+        o.transform_.localRotation = node.localRotation;
+        o.transform_.localScale = node.localScale;
         tokens[i] = o.life();
         bases[i] = const_cast<char*>(objectBase(o));
         for (std::size_t j = 0; j < p.componentCount[i]; ++j, ++k) {
@@ -312,9 +341,8 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
     } turning(redirect);
     k = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const GameObject& src = *from[i];
         GameObject& o = *to.objects_[first + i];
-        for (std::size_t j = 0; j < src.components_.size(); ++j, ++k) {
+        for (std::size_t j = 0; j < p.componentCount[i]; ++j, ++k) {
             const ScenePrototype::Part& part = p.parts[k];
             Component* made;
             if (!memory[k]) {
@@ -329,7 +357,7 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
                 made = reinterpret_cast<Component*>(memory[k] + part.componentAt);
                 // Attached as GameObject::attach does for a scene being built.
                 made->object_ = &o;
-                made->hooks_ = src.components_[j]->hooks_;
+                made->hooks_ = part.hooks;
                 if (again) {
                     o.components_[j].reset(made);
                 } else {
@@ -358,7 +386,7 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
         }
         // The content still to build, copied while references turn (it may capture some). A
         // kept object's was let go at its release.
-        if (src.pendingContent_) o.pendingContent_ = src.pendingContent_;
+        if (p.nodes[i].pendingContent) o.pendingContent_ = from[i]->pendingContent_;
     }
     if (redirect.foreign != 0) {
         log_.error("The copy of scene " + std::to_string(to.buildIndex()) + " holds " +
