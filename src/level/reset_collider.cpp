@@ -14,10 +14,31 @@ const ClassInfo& ResetCollider::classInfo() {
     return info;
 }
 
+namespace {
+
+// What a reset volume read at its start, and where the store stood then. A level holds dozens of
+// volumes, all started in one frame: while the store stands where it stood for the last one, its
+// reads stand too. One per thread, as an engine and its store live on one.
+struct StartReads {
+    PreferenceStore::ContentStamp stamp;
+    int contador = 0;
+    int freeRoamStatus = 0;
+};
+thread_local StartReads lastStartReads;
+
+}  // namespace
+
 void ResetCollider::start() {
-    PreferenceStore& prefs = engine().prefs();
-    contador = prefs.getInt(keys::contadorPlayerPref);
-    freeRoamStatus = prefs.getInt(keys::FreeRoam);
+    const PreferenceStore& prefs = engine().prefs();
+    const PreferenceStore::ContentStamp stamp = prefs.contentStamp();
+    StartReads& last = lastStartReads;
+    if (!stamp.kept() || stamp != last.stamp) {
+        last.contador = prefs.getInt(keys::contadorPlayerPref);
+        last.freeRoamStatus = prefs.getInt(keys::FreeRoam);
+        last.stamp = stamp;
+    }
+    contador = last.contador;
+    freeRoamStatus = last.freeRoamStatus;
 }
 
 void ResetCollider::onTriggerEnter(Collider& other) {

@@ -26,6 +26,10 @@ bool needsEscape(std::string_view text, std::size_t i) {
 bool mayNeedEscape(std::uint64_t bytes) {
     constexpr std::uint64_t kOnes = 0x0101010101010101;
     constexpr std::uint64_t kHighs = 0x8080808080808080;
+    // Printable ASCII, nearly every byte of every line, settles it at once: no byte has its high
+    // bit set, none lies below 0x20 (the lowest such borrows into its own high bit), none is DEL
+    // (which carries into it). Any other word is looked at closely.
+    if (((bytes | (bytes - kOnes * 0x20) | (bytes + kOnes)) & kHighs) == 0) return false;
     const auto anyZero = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighs; };
     const std::uint64_t below20 = (bytes - kOnes * 0x20) & ~bytes & kHighs;
     return (below20 | anyZero(bytes ^ (kOnes * 0x7f)) | anyZero(bytes ^ (kOnes * 0xc2))) != 0;

@@ -1,22 +1,24 @@
 #include "platform/preference_store.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace sd {
 
+std::uint64_t MemoryStore::nextSerial() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 StoredValues::value_type* MemoryStore::lookUp(std::string_view key, Memo& memo) const {
-    if (memo.text == key.data() && !memo.entry && memo.stamp == additions_ &&
-        memo.size == key.size() && std::memcmp(memo.missed.data(), key.data(), key.size()) == 0) {
-        return nullptr;
-    }
     auto it = values_.find(key);
     if (it == values_.end()) {
         if (key.size() <= memo.missed.size()) {
             memo.text = key.data();
+            memo.size = static_cast<std::uint32_t>(key.size());
             memo.stamp = additions_;
             memo.entry = nullptr;
-            memo.size = static_cast<std::uint32_t>(key.size());
             std::memcpy(memo.missed.data(), key.data(), key.size());
         }
         return nullptr;
@@ -24,6 +26,7 @@ StoredValues::value_type* MemoryStore::lookUp(std::string_view key, Memo& memo) 
     // The table's own entry, which the store may change: only reads go through a const store.
     auto* found = const_cast<StoredValues::value_type*>(&*it);
     memo.text = key.data();
+    memo.size = static_cast<std::uint32_t>(key.size());
     memo.stamp = deletions_;
     memo.entry = found;
     return found;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,18 @@ class PreferenceStore {
     [[nodiscard]] virtual std::uint64_t saveFailures() const { return 0; }
     [[nodiscard]] virtual std::string_view lastSaveFailure() const { return {}; }
 
+    // Where the contents stand. While a store's stamp stays, every read gives what it gave
+    // before, so a reader may keep what it read (the reset volumes of a level, dozens started in
+    // one frame, each read the same keys); no two stores share a stamp. A store that keeps no
+    // stamp gives one that is not kept(), and then every read must ask the store.
+    struct ContentStamp {
+        std::uint64_t store = 0;  // 0: the store keeps no stamp
+        std::uint64_t changes = 0;
+        [[nodiscard]] bool kept() const { return store != 0; }
+        friend bool operator==(const ContentStamp&, const ContentStamp&) = default;
+    };
+    [[nodiscard]] virtual ContentStamp contentStamp() const { return {}; }
+
     // Whether the store's occasions do anything: a store in memory says not, and the engine,
     // which opens one around every hook it calls, spares it the calls.
     [[nodiscard]] bool keepsOccasions() const { return keepsOccasions_; }
@@ -92,19 +105,21 @@ using StoredValues = std::unordered_map<std::string, StoredValue, TextHash, std:
 // A store in memory, for tests and for runs that keep no profile.
 class MemoryStore final : public PreferenceStore {
   public:
-    MemoryStore() : PreferenceStore(false) {}
+    MemoryStore() : PreferenceStore(false), serial_(nextSerial()) {}
     // A copy holds entries of its own: what either remembers of where an entry is stays its own.
     MemoryStore(const MemoryStore& other)
         : PreferenceStore(false),
           values_(other.values_),
           changes_(other.changes_),
           deletions_(other.deletions_),
-          additions_(other.additions_ + 1) {}
+          additions_(other.additions_ + 1),
+          serial_(nextSerial()) {}
     MemoryStore& operator=(const MemoryStore& other) {
         values_ = other.values_;
         changes_ = other.changes_;
-        ++deletions_;  // forgets every entry it remembered
-        ++additions_;  // and every key it found missing
+        ++deletions_;            // forgets every entry it remembered
+        ++additions_;            // and every key it found missing
+        serial_ = nextSerial();  // and its stamps stand for other contents now
         return *this;
     }
     [[nodiscard]] std::int32_t getInt(std::string_view key) const override;
@@ -123,35 +138,77 @@ class MemoryStore final : public PreferenceStore {
     [[nodiscard]] std::uint64_t changes() const { return changes_; }
     // Counts deletions only: a value `find` returned stays where it is until its key is deleted.
     [[nodiscard]] std::uint64_t deletions() const { return deletions_; }
+    [[nodiscard]] ContentStamp contentStamp() const override { return {serial_, changes_}; }
 
   private:
-    // The entry of `key`, or null. The game reads the same few dozen keys over and over, each from
-    // a constant text: the entry found last for a text at that address is checked (same text, no
-    // deletion since) before the table is searched. Entries stay where they are until deleted; a
-    // key found missing (a marker of a level never opened, read at every menu load) stays missing
-    // until a key is added.
+    // The entry of `key`, or null. The game reads the same few hundred keys over and over, each
+    // from a constant text: the entry found last for a text at that address (same text, no
+    // deletion since), or the miss found last (same text, no key added since), is taken without a
+    // search of the table. Entries stay where they are until deleted; a key found missing (a
+    // marker of a level never opened, read at every menu load) stays missing until a key is
+    // added.
     [[nodiscard]] StoredValues::value_type* entry(std::string_view key) const {
         const auto at = reinterpret_cast<std::uintptr_t>(key.data());
-        Memo& memo = memo_[((at * 0x9e3779b97f4a7c15ULL) >> 56) % memo_.size()];
-        if (memo.text == key.data() && memo.entry && memo.stamp == deletions_ &&
-            memo.entry->first == key) {
-            return memo.entry;
+        Memo& memo = memo_[((at * 0x9e3779b97f4a7c15ULL) >> kMemoShift) % memo_.size()];
+        if (memo.text == key.data() && memo.size == key.size()) {
+            if (memo.entry) {
+                if (memo.stamp == deletions_ && sameText(memo.entry->first.data(), key)) {
+                    return memo.entry;
+                }
+            } else if (memo.stamp == additions_ && sameText(memo.missed.data(), key)) {
+                return nullptr;
+            }
         }
         return lookUp(key, memo);
+    }
+
+    // Whether the `b.size()` bytes at `a` are those of `b`, a word at a time: the compare of a
+    // key read from its memo, inline where a call to memcmp would cost more than the compare.
+    [[nodiscard]] static bool sameText(const char* a, std::string_view b) {
+        const std::size_t n = b.size();
+        const char* p = b.data();
+        if (n >= 8) {
+            for (std::size_t i = 0; i + 8 < n; i += 8) {
+                if (word64(a + i) != word64(p + i)) return false;
+            }
+            return word64(a + n - 8) == word64(p + n - 8);
+        }
+        if (n >= 4) {
+            return ((word32(a) ^ word32(p)) | (word32(a + n - 4) ^ word32(p + n - 4))) == 0;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (a[i] != p[i]) return false;
+        }
+        return true;
+    }
+    static std::uint64_t word64(const char* p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    }
+    static std::uint32_t word32(const char* p) {
+        std::uint32_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
     }
 
     StoredValues values_;
     std::uint64_t changes_ = 0;
     std::uint64_t deletions_ = 0;
     std::uint64_t additions_ = 0;
+    std::uint64_t serial_;  // this store's own, among all stores of the process; never 0
+    [[nodiscard]] static std::uint64_t nextSerial();
     struct Memo {
         const char* text = nullptr;
         std::uint64_t stamp = 0;  // deletions_ when an entry was found, additions_ when none
         StoredValues::value_type* entry = nullptr;  // null: the key was missing
-        std::uint32_t size = 0;                     // a missing key's length, and its text
-        std::array<char, 44> missed{};
+        std::uint32_t size = 0;                     // the key's length
+        std::array<char, 44> missed{};              // a missing key's text
     };
-    mutable std::array<Memo, 256> memo_{};
+    // Enough slots that the keys a menu load reads (cars, markers, missions, balances) rarely
+    // share one.
+    static constexpr int kMemoShift = 54;
+    mutable std::array<Memo, std::size_t{1} << (64 - kMemoShift)> memo_{};
     // The entry's search past the memo's found entry: a missing key remembered, or the table.
     [[gnu::noinline]] StoredValues::value_type* lookUp(std::string_view key, Memo& memo) const;
 };

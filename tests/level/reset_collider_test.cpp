@@ -84,6 +84,30 @@ TEST_F(ResetColliderTest, TheCounterIsTheOneReadAtSceneStart) {
     EXPECT_EQ(store.getInt(keys::contadorPlayerPref), 1);
 }
 
+// The volumes of a level read the store once between them; a level of another engine on the same
+// thread, whose store went through the same writes to other values, reads its own.
+TEST_F(ResetColliderTest, EachLevelsVolumesReadTheirOwnStore) {
+    MemoryStore otherStore;
+    Engine other(Services{&otherStore});
+    registerGameScenes(other);
+    store.setInt(keys::contadorPlayerPref, 0);
+    otherStore.setInt(keys::contadorPlayerPref, 1);
+    startLevel();
+    other.startGame(kLevelScene);
+    frames(1);
+    other.tick(kFrame);
+
+    ASSERT_GT(live<ResetCollider>().size(), 1u);
+    for (ResetCollider* volume : live<ResetCollider>()) EXPECT_EQ(volume->contador, 0);
+    std::size_t others = 0;
+    for (Component* c : other.componentsOf(ResetCollider::classInfo())) {
+        if (!c->alive()) continue;
+        ++others;
+        EXPECT_EQ(static_cast<ResetCollider*>(c)->contador, 1);
+    }
+    EXPECT_GT(others, 1u);
+}
+
 TEST_F(ResetColliderTest, TouchingTheVolumesAgainDuringTheWaitReloadsOnce) {
     startLevel();
     frames(1);

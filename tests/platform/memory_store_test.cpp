@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -88,6 +90,58 @@ TEST(MemoryStore, ReadsFromOneTextBufferFollowItsContents) {
     copy.setInt("Mission4", 4);
     store = copy;
     EXPECT_EQ(store.getInt(key), 4);
+}
+
+// The memo compares a key's text word by word: texts of every length up to past the longest
+// remembered miss, read through one buffer whose length and bytes change (first, middle, last),
+// find what they name and nothing else.
+TEST(MemoryStore, ReadsThroughOneBufferFollowEveryLengthAndByte) {
+    MemoryStore store;
+    std::string text(64, 'k');
+    for (std::size_t n = 1; n <= 50; ++n) {
+        SCOPED_TRACE(n);
+        const std::string_view key(text.data(), n);
+        EXPECT_FALSE(store.hasKey(key));
+        store.setInt(key, static_cast<std::int32_t>(n));
+        EXPECT_EQ(store.getInt(key), static_cast<std::int32_t>(n));
+        for (const std::size_t at : {std::size_t{0}, n / 2, n - 1}) {
+            text[at] = 'x';
+            EXPECT_EQ(store.getInt(key), 0) << "changed at " << at;
+            EXPECT_FALSE(store.hasKey(key)) << "changed at " << at;
+            text[at] = 'k';
+            EXPECT_EQ(store.getInt(key), static_cast<std::int32_t>(n)) << "restored at " << at;
+        }
+    }
+}
+
+// A stamp stands while nothing is written, moves with every write and deletion, and is never
+// shared by two stores, even stores with the same history, a copy, or a store assigned another's
+// contents.
+TEST(MemoryStore, ContentStampsTellStatesAndStoresApart) {
+    MemoryStore a;
+    MemoryStore b;
+    ASSERT_TRUE(a.contentStamp().kept());
+    EXPECT_NE(a.contentStamp(), b.contentStamp());
+    a.setInt("contador", 0);
+    b.setInt("contador", 1);
+    EXPECT_NE(a.contentStamp(), b.contentStamp());
+
+    const auto before = a.contentStamp();
+    EXPECT_EQ(a.getInt("contador"), 0);
+    EXPECT_FALSE(a.hasKey("missing"));
+    EXPECT_EQ(a.contentStamp(), before);
+    a.setInt("contador", 0);  // the same value again is still a write
+    EXPECT_NE(a.contentStamp(), before);
+    const auto written = a.contentStamp();
+    a.deleteKey("missing");
+    EXPECT_NE(a.contentStamp(), written);
+
+    MemoryStore copy = a;
+    EXPECT_NE(copy.contentStamp(), a.contentStamp());
+    const auto copied = copy.contentStamp();
+    copy = b;
+    EXPECT_NE(copy.contentStamp(), copied);
+    EXPECT_NE(copy.contentStamp(), b.contentStamp());
 }
 
 }  // namespace
