@@ -69,17 +69,21 @@ ClickIds& clickIds() {
     return ids;
 }
 
+SceneNames::SceneNames() {
+    static const Ranges none{};
+    ranges_ = &none;
+}
+
 void SceneNames::index(const Scene& scene) {
-    clear();
+    static const Ranges none{};
+    ranges_ = &none;
+    entries_.clear();
     const Objects& objects = scene.objects();
     Kind& kind = kindOf(scene.buildIndex());
     reused_ = builtAlike(kind, objects) && placeAgain(kind, objects);
-    if (!reused_) walk(kind, objects, placeStart(kind.seen, objects));
-}
-
-void SceneNames::clear() {
-    for (const int id : used_) index_[static_cast<std::size_t>(id)].clear();
-    used_.clear();
+    if (reused_) return;
+    walk(kind, objects, placeStart(kind.seen, objects));
+    take(kind.seen, objects);
 }
 
 SceneNames::Kind& SceneNames::kindOf(int scene) {
@@ -94,22 +98,18 @@ SceneNames::Kind& SceneNames::kindOf(int scene) {
 bool SceneNames::builtAlike(const Kind& kind, const Objects& objects) {
     const std::vector<Mark>& marks = kind.seen.marks;
     if (!kind.plain || marks.size() != objects.size()) return false;
-    std::uint32_t begin = 0;
+    // Told at the end: a kind taken as plain is nearly always built alike, and one test of all its
+    // objects costs less than one per object.
+    std::size_t differs = 0;
+    std::size_t begin = 0;
     for (std::size_t i = 0; i < objects.size(); ++i) {
         const GameObject& object = *objects[i];
-        if (!object.alive() || object.contentPending() ||
-            object.name().size() != marks[i].nameEnd - begin) {
-            return false;
-        }
+        differs |= static_cast<std::size_t>(!object.alive()) |
+                   static_cast<std::size_t>(object.contentPending()) |
+                   (object.name().size() ^ (marks[i].nameEnd - begin));
         begin = marks[i].nameEnd;
     }
-    return true;
-}
-
-void SceneNames::add(int id, GameObject& object) {
-    auto& list = index_[static_cast<std::size_t>(id)];
-    if (list.empty()) used_.push_back(id);
-    list.emplace_back(object);
+    return differs == 0;
 }
 
 // Whether the object carries the placement's name still: a button's click action of the same
@@ -142,11 +142,12 @@ bool SceneNames::carries(const GameObject& object, const Placement& p,
 // False, with the index left partly filled, when an object there no longer carries its name.
 bool SceneNames::placeAgain(const Kind& kind, const Objects& objects) {
     const std::vector<std::string>& names = nameTable().names;
-    for (const Placement& p : kind.seen.placements) {
+    for (const Placement& p : kind.seen.byName) {
         GameObject& object = *objects[p.position];
         if (!carries(object, p, names)) return false;
-        add(p.id, object);
+        entries_.emplace_back(object);
     }
+    ranges_ = &kind.seen.ranges;
     return true;
 }
 
@@ -158,46 +159,69 @@ std::uint8_t SceneNames::flagsOf(const GameObject& object) {
 constexpr std::uint8_t kAlive = 1;
 constexpr std::uint8_t kPending = 2;
 
-// Whether two texts of `size` bytes are equal, a word at a time: names are short, and a call to
-// the library's compare would cost more than comparing them.
+namespace {
+
+template <class Word>
+Word wordAt(const char* p) {
+    Word word = 0;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// Whether two texts of `size` bytes are equal, a word at a time, the last word overlapping the one
+// before it: names are short, and a call to the library's compare would cost more than comparing
+// them.
 bool sameText(const char* a, const char* b, std::size_t size) {
-    for (; size >= 8; a += 8, b += 8, size -= 8) {
-        std::uint64_t x = 0;
-        std::uint64_t y = 0;
-        std::memcpy(&x, a, 8);
-        std::memcpy(&y, b, 8);
-        if (x != y) return false;
+    if (size >= 8) {
+        for (std::size_t i = 0; i + 8 < size; i += 8) {
+            if (wordAt<std::uint64_t>(a + i) != wordAt<std::uint64_t>(b + i)) return false;
+        }
+        return wordAt<std::uint64_t>(a + size - 8) == wordAt<std::uint64_t>(b + size - 8);
     }
     if (size >= 4) {
-        std::uint32_t x = 0;
-        std::uint32_t y = 0;
-        std::memcpy(&x, a, 4);
-        std::memcpy(&y, b, 4);
-        if (x != y) return false;
-        a += 4;
-        b += 4;
-        size -= 4;
+        return wordAt<std::uint32_t>(a) == wordAt<std::uint32_t>(b) &&
+               wordAt<std::uint32_t>(a + size - 4) == wordAt<std::uint32_t>(b + size - 4);
     }
-    for (; size > 0; ++a, ++b, --size) {
-        if (*a != *b) return false;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (a[i] != b[i]) return false;
     }
     return true;
 }
+
+// Copies a name into the seen names' text alike, for the same reason.
+void copyText(char* to, const char* from, std::size_t size) {
+    if (size >= 8) {
+        for (std::size_t i = 0; i + 8 < size; i += 8) {
+            std::memcpy(to + i, from + i, 8);
+        }
+        std::memcpy(to + size - 8, from + size - 8, 8);
+        return;
+    }
+    if (size >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + size - 4, from + size - 4, 4);
+        return;
+    }
+    for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
+}
+
+}  // namespace
 
 // How many objects from the first are as the last walk saw them.
 std::size_t SceneNames::sameStart(const Seen& seen, const Objects& objects) {
     const std::size_t n = std::min(seen.marks.size(), objects.size());
     const char* names = seen.names.data();
-    std::uint32_t begin = 0;
+    std::size_t begin = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const GameObject& object = *objects[i];
         const Mark& mark = seen.marks[i];
         const std::string& name = object.name();
-        if (mark.flags != flagsOf(object) || mark.given != object.givenNameCount() ||
-            mark.components != object.components().size() || name.size() != mark.nameEnd - begin ||
-            !sameText(names + begin, name.data(), name.size())) {
-            return i;
-        }
+        // One test of every count, as nearly every object is alike.
+        const std::size_t differs = static_cast<std::size_t>(mark.flags ^ flagsOf(object)) |
+                                    (mark.given ^ object.givenNameCount()) |
+                                    (mark.components ^ object.components().size()) |
+                                    (name.size() ^ (mark.nameEnd - begin));
+        if (differs != 0 || !sameText(names + begin, name.data(), name.size())) return i;
         begin = mark.nameEnd;
     }
     return n;
@@ -206,20 +230,16 @@ std::size_t SceneNames::sameStart(const Seen& seen, const Objects& objects) {
 // Takes the last walk's places among the objects as it saw them, each checked to carry its name
 // still, and says where the walk goes on: 0, with nothing taken, when one no longer does.
 std::size_t SceneNames::placeStart(const Seen& seen, const Objects& objects) {
-    clear();
     found_.clear();
     const std::size_t same = sameStart(seen, objects);
     const std::vector<std::string>& names = nameTable().names;
     for (const Placement& p : seen.placements) {
         if (p.position >= same) break;
-        GameObject& object = *objects[p.position];
-        if (!carries(object, p, names)) {
-            clear();
+        if (!carries(*objects[p.position], p, names)) {
             found_.clear();
             return 0;
         }
         found_.push_back(p);
-        add(p.id, object);
     }
     return same;
 }
@@ -230,40 +250,45 @@ std::size_t SceneNames::placeStart(const Seen& seen, const Objects& objects) {
 // and keeps the next one's only if this one was.
 void SceneNames::walk(Kind& kind, const Objects& objects, std::size_t from) {
     Seen& seen = kind.seen;
-    bool plain = true;
-    for (std::size_t i = 0; i < from; ++i) {
-        if ((seen.marks[i].flags & (kAlive | kPending)) != kAlive) plain = false;
-    }
+    bool plain = seen.firstUnplain >= from;
     seen.marks.resize(from);
-    seen.names.resize(from == 0 ? 0 : seen.marks[from - 1].nameEnd);
+    std::size_t end = from == 0 ? 0 : seen.marks[from - 1].nameEnd;
     const NameTable& table = nameTable();
     ClickIds& clicks = clickIds();
     for (std::size_t position = from; position < objects.size(); ++position) {
         GameObject& object = *objects[position];
         const std::uint8_t flags = flagsOf(object);
         const bool alive = (flags & kAlive) != 0;
-        if ((flags & (kAlive | kPending)) != kAlive) plain = false;
-        seen.names += object.name();
-        seen.marks.push_back({static_cast<std::uint32_t>(seen.names.size()),
+        if ((flags & (kAlive | kPending)) != kAlive && plain) {
+            plain = false;
+            seen.firstUnplain = position;
+        }
+        const std::string& name = object.name();
+        // Grown ahead, so that a name is copied in without a call.
+        if (seen.names.size() < end + name.size()) seen.names.resize(2 * (end + name.size()));
+        copyText(seen.names.data() + end, name.data(), name.size());
+        end += name.size();
+        seen.marks.push_back({static_cast<std::uint32_t>(end),
                               static_cast<std::uint32_t>(object.givenNameCount()),
                               static_cast<std::uint32_t>(object.components().size()), flags});
         if (!alive) continue;
         // Two actions of one button may carry one name: the object is listed once.
+        const std::size_t first = found_.size();
         auto place = [&](int id, std::int32_t given, std::int32_t component, std::int32_t click,
                          const ClickAction* action) {
-            auto& list = index_[static_cast<std::size_t>(id)];
-            if (!list.empty() && list.back().get() == &object) return;
+            for (std::size_t i = first; i < found_.size(); ++i) {
+                if (found_[i].id == id) return;
+            }
             found_.push_back({static_cast<std::uint32_t>(position), id, given, component, click,
                               action ? action->operation : nullptr, action ? action->arg.i : 0});
-            add(id, object);
         };
-        if (const int id = table.ids.find(object.name()); id >= 0) place(id, -1, -1, -1, nullptr);
+        if (const int id = table.ids.find(name); id >= 0) place(id, -1, -1, -1, nullptr);
         // No name of the table is an element of a list binding (`Class.field[i]`), so only whole
         // names and plain bindings are looked up.
         std::int32_t given = 0;
-        object.forEachGivenNamePart([&](std::string_view name, int index) {
+        object.forEachGivenNamePart([&](std::string_view part, int index) {
             if (index < 0) {
-                if (const int id = table.ids.find(name); id >= 0) place(id, given, -1, -1, nullptr);
+                if (const int id = table.ids.find(part); id >= 0) place(id, given, -1, -1, nullptr);
             }
             ++given;
         });
@@ -281,9 +306,40 @@ void SceneNames::walk(Kind& kind, const Objects& objects, std::size_t from) {
             }
         }
     }
+    if (plain) seen.firstUnplain = objects.size();
     kind.plain = kind.record && plain;
     kind.record = plain;
     seen.placements.swap(found_);
+    groupByName(seen);
+}
+
+// The walk's places grouped by name, each name's in scene order (a name's group where it first
+// comes), and each name's range among them: a counting sort, the names being few.
+void SceneNames::groupByName(Seen& seen) {
+    Ranges& ranges = seen.ranges;
+    for (const Placement& p : seen.byName) ranges[static_cast<std::size_t>(p.id)] = {};
+    names_.clear();
+    for (const Placement& p : seen.placements) {
+        Range& range = ranges[static_cast<std::size_t>(p.id)];
+        if (range.end++ == 0) names_.push_back(p.id);
+    }
+    std::uint32_t next = 0;
+    for (const int id : names_) {
+        Range& range = ranges[static_cast<std::size_t>(id)];
+        range.begin = next;
+        next += range.end;
+        range.end = range.begin;
+    }
+    seen.byName.resize(seen.placements.size());
+    for (const Placement& p : seen.placements) {
+        seen.byName[ranges[static_cast<std::size_t>(p.id)].end++] = p;
+    }
+}
+
+// The index made of the kind's last walk.
+void SceneNames::take(const Seen& seen, const Objects& objects) {
+    for (const Placement& p : seen.byName) entries_.emplace_back(*objects[p.position]);
+    ranges_ = &seen.ranges;
 }
 
 }  // namespace sd::sim

@@ -15,12 +15,19 @@ constexpr int kKind = 5;
 // How the next load of the test scene is built: by default a ramp and two coins.
 struct Variant {
     std::string secondCoin = "Coin";
+    std::string between;    // an object made between the coins, when named
     bool lazyCoin = false;  // a third coin, built when its root is shown
 };
 
 std::vector<GameObject*> coinsOf(const SceneNames& names) {
     std::vector<GameObject*> out;
     for (const Ref<GameObject>& coin : names.objectsNamed(kCoin)) out.push_back(coin.get());
+    return out;
+}
+
+std::vector<GameObject*> finishLinesOf(const SceneNames& names) {
+    std::vector<GameObject*> out;
+    for (const Ref<GameObject>& line : names.objectsNamed(kFinishLine)) out.push_back(line.get());
     return out;
 }
 
@@ -38,6 +45,7 @@ class SceneNamesTest : public ::testing::Test {
         engine.registerScene(kKind, [this](Scene& scene) {
             scene.create("Ramp");
             scene.create("Coin");
+            if (!variant.between.empty()) scene.create(variant.between);
             scene.create(variant.secondCoin);
             if (variant.lazyCoin) {
                 GameObject& hidden = scene.create("Hidden");
@@ -68,6 +76,29 @@ TEST_F(SceneNamesTest, ASceneBuiltAlikeReusesThePlacesAndPointsAtItsOwnObjects) 
     EXPECT_TRUE(names.reused());
     ASSERT_EQ(coinsOf(names).size(), 2u);
     EXPECT_EQ(coinsOf(names), objectsNamed(*engine.activeScene(), "Coin"));
+}
+
+// Names met in turn keep each its own objects in scene order, walked or reused; a text alike but
+// for its middle letters is none of them.
+TEST_F(SceneNamesTest, NamesMetInTurnKeepTheirOwnObjects) {
+    variant.between = "FinishLine";
+    reload();
+    for (const char* load : {"first load", "second load", "third load"}) {
+        SCOPED_TRACE(load);
+        names.index(*engine.activeScene());
+        EXPECT_EQ(coinsOf(names), objectsNamed(*engine.activeScene(), "Coin"));
+        EXPECT_EQ(coinsOf(names).size(), 2u);
+        EXPECT_EQ(finishLinesOf(names), objectsNamed(*engine.activeScene(), "FinishLine"));
+        EXPECT_EQ(finishLinesOf(names).size(), 1u);
+        reload();
+    }
+    EXPECT_TRUE(names.reused());
+
+    variant.between = "FallBeside";
+    reload();
+    names.index(*engine.activeScene());
+    EXPECT_TRUE(finishLinesOf(names).empty());
+    EXPECT_EQ(coinsOf(names).size(), 2u);
 }
 
 // Each scene differs from the one first indexed in a way a reuse of the places would miss or
