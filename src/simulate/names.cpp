@@ -7,9 +7,58 @@
 
 #include "game/menu_content.hpp"
 #include "game/scenes.hpp"
+#include "platform/text_hash.hpp"
 #include "profile/keys.hpp"
 
 namespace sd::sim {
+
+namespace {
+
+template <class Word>
+Word wordAt(const char* p) {
+    Word word = 0;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// Whether two texts of `size` bytes are equal, a word at a time, the last word overlapping the one
+// before it: names are short, and a call to the library's compare would cost more than comparing
+// them.
+[[gnu::always_inline]] inline bool sameText(const char* a, const char* b, std::size_t size) {
+    if (size >= 8) {
+        for (std::size_t i = 0; i + 8 < size; i += 8) {
+            if (wordAt<std::uint64_t>(a + i) != wordAt<std::uint64_t>(b + i)) return false;
+        }
+        return wordAt<std::uint64_t>(a + size - 8) == wordAt<std::uint64_t>(b + size - 8);
+    }
+    if (size >= 4) {
+        return wordAt<std::uint32_t>(a) == wordAt<std::uint32_t>(b) &&
+               wordAt<std::uint32_t>(a + size - 4) == wordAt<std::uint32_t>(b + size - 4);
+    }
+    for (std::size_t i = 0; i < size; ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
+// Copies a name into the seen names' text alike, for the same reason.
+void copyText(char* to, const char* from, std::size_t size) {
+    if (size >= 8) {
+        for (std::size_t i = 0; i + 8 < size; i += 8) {
+            std::memcpy(to + i, from + i, 8);
+        }
+        std::memcpy(to + size - 8, from + size - 8, 8);
+        return;
+    }
+    if (size >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + size - 4, from + size - 4, 4);
+        return;
+    }
+    for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
+}
+
+}  // namespace
 
 NameTable::NameTable() {
     names.resize(kNameCount);
@@ -82,8 +131,100 @@ void SceneNames::index(const Scene& scene) {
     Kind& kind = kindOf(scene.buildIndex());
     reused_ = builtAlike(kind, objects) && placeAgain(kind, objects);
     if (reused_) return;
-    walk(kind, objects, placeStart(kind.seen, objects));
+    const std::size_t from = placeStart(kind.seen, objects);
+    if (from == objects.size() || !placeTail(kind, objects, from)) {
+        const std::size_t firstUnplain = walk(kind, objects, from);
+        if (from < objects.size()) keepTail(kind, objects, from, firstUnplain);
+    }
     take(kind.seen, objects);
+}
+
+SceneNames::Tail& SceneNames::tailFor(int scene, const Objects& objects, std::size_t from) {
+    // One tail a slot, by the scene kind, where the tail starts, the scene's size and the tail's
+    // first and last few names (a level's, and a car's with what follows it): a worker meets some
+    // hundreds of levels and cars.
+    constexpr std::size_t kSlots = 1024;
+    constexpr std::size_t kLastNames = 4;
+    thread_local std::vector<Tail> tails(kSlots);
+    std::uint64_t h = hashText(objects[from]->name());
+    for (std::size_t i = std::max(from + 1, objects.size() - std::min(objects.size(), kLastNames));
+         i < objects.size(); ++i) {
+        h = (h ^ hashText(objects[i]->name())) * 0xbf58476d1ce4e5b9ULL;
+    }
+    h ^= (static_cast<std::uint64_t>(static_cast<std::uint32_t>(scene)) << 40) ^
+         (static_cast<std::uint64_t>(from) << 20) ^ objects.size();
+    h *= 0x9e3779b97f4a7c15ULL;
+    return tails[static_cast<std::size_t>(h >> 54) & (kSlots - 1)];
+}
+
+// Takes the places a walk found in a tail alike seen before, each checked to carry its name
+// still, as placeStart takes the start's; false, with the kind as it was, when there is none.
+bool SceneNames::placeTail(Kind& kind, const Objects& objects, std::size_t from) {
+    const Tail& tail = tailFor(kind.scene, objects, from);
+    if (tail.scene != kind.scene || tail.from != from || tail.count != objects.size()) {
+        return false;
+    }
+    Seen& seen = kind.seen;
+    const std::size_t before = found_.size();
+    const std::size_t begin = from == 0 ? 0 : seen.marks[from - 1].nameEnd;
+    const char* names = tail.names.data();
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < tail.marks.size(); ++i) {
+        const GameObject& object = *objects[from + i];
+        const Mark& mark = tail.marks[i];
+        const std::string& name = object.name();
+        const std::size_t differs = static_cast<std::size_t>(mark.flags ^ flagsOf(object)) |
+                                    (mark.given ^ object.givenNameCount()) |
+                                    (mark.components ^ object.components().size()) |
+                                    (name.size() ^ (mark.nameEnd - at));
+        if (differs != 0 || !sameText(names + at, name.data(), name.size())) return false;
+        at = mark.nameEnd;
+    }
+    const std::vector<std::string>& table = nameTable().names;
+    for (const Placement& p : tail.placements) {
+        if (!carries(*objects[p.position], p, table)) {
+            found_.resize(before);
+            return false;
+        }
+        found_.push_back(p);
+    }
+    // The kind now holds what a walk from `from` would have left.
+    const bool plain = seen.firstUnplain >= from && tail.firstUnplain == tail.marks.size();
+    if (seen.firstUnplain >= from) seen.firstUnplain = from + tail.firstUnplain;
+    seen.marks.resize(from);
+    for (const Mark& mark : tail.marks) {
+        seen.marks.push_back(mark);
+        seen.marks.back().nameEnd += static_cast<std::uint32_t>(begin);
+    }
+    const std::size_t end = begin + at;
+    if (seen.names.size() < end) seen.names.resize(2 * end);
+    std::memcpy(seen.names.data() + begin, names, at);
+    kind.plain = kind.record && plain;
+    kind.record = plain;
+    seen.placements.swap(found_);
+    groupByName(seen);
+    return true;
+}
+
+// Keeps what the walk just found from `from` on, for the next scene whose objects are alike there.
+void SceneNames::keepTail(const Kind& kind, const Objects& objects, std::size_t from,
+                          std::size_t firstUnplain) {
+    Tail& tail = tailFor(kind.scene, objects, from);
+    const Seen& seen = kind.seen;
+    const std::size_t begin = from == 0 ? 0 : seen.marks[from - 1].nameEnd;
+    tail.scene = kind.scene;
+    tail.from = from;
+    tail.count = objects.size();
+    tail.marks.assign(seen.marks.begin() + static_cast<std::ptrdiff_t>(from), seen.marks.end());
+    for (Mark& mark : tail.marks) mark.nameEnd -= static_cast<std::uint32_t>(begin);
+    const std::size_t end = seen.marks.back().nameEnd;
+    tail.names.assign(seen.names.begin() + static_cast<std::ptrdiff_t>(begin),
+                      seen.names.begin() + static_cast<std::ptrdiff_t>(end));
+    tail.firstUnplain = firstUnplain - from;
+    tail.placements.clear();
+    for (const Placement& p : seen.placements) {
+        if (p.position >= from) tail.placements.push_back(p);
+    }
 }
 
 SceneNames::Kind& SceneNames::kindOf(int scene) {
@@ -159,54 +300,6 @@ std::uint8_t SceneNames::flagsOf(const GameObject& object) {
 constexpr std::uint8_t kAlive = 1;
 constexpr std::uint8_t kPending = 2;
 
-namespace {
-
-template <class Word>
-Word wordAt(const char* p) {
-    Word word = 0;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-}
-
-// Whether two texts of `size` bytes are equal, a word at a time, the last word overlapping the one
-// before it: names are short, and a call to the library's compare would cost more than comparing
-// them.
-bool sameText(const char* a, const char* b, std::size_t size) {
-    if (size >= 8) {
-        for (std::size_t i = 0; i + 8 < size; i += 8) {
-            if (wordAt<std::uint64_t>(a + i) != wordAt<std::uint64_t>(b + i)) return false;
-        }
-        return wordAt<std::uint64_t>(a + size - 8) == wordAt<std::uint64_t>(b + size - 8);
-    }
-    if (size >= 4) {
-        return wordAt<std::uint32_t>(a) == wordAt<std::uint32_t>(b) &&
-               wordAt<std::uint32_t>(a + size - 4) == wordAt<std::uint32_t>(b + size - 4);
-    }
-    for (std::size_t i = 0; i < size; ++i) {
-        if (a[i] != b[i]) return false;
-    }
-    return true;
-}
-
-// Copies a name into the seen names' text alike, for the same reason.
-void copyText(char* to, const char* from, std::size_t size) {
-    if (size >= 8) {
-        for (std::size_t i = 0; i + 8 < size; i += 8) {
-            std::memcpy(to + i, from + i, 8);
-        }
-        std::memcpy(to + size - 8, from + size - 8, 8);
-        return;
-    }
-    if (size >= 4) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + size - 4, from + size - 4, 4);
-        return;
-    }
-    for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
-}
-
-}  // namespace
-
 // How many objects from the first are as the last walk saw them.
 std::size_t SceneNames::sameStart(const Seen& seen, const Objects& objects) {
     const std::size_t n = std::min(seen.marks.size(), objects.size());
@@ -248,9 +341,10 @@ std::size_t SceneNames::placeStart(const Seen& seen, const Objects& objects) {
 // places are taken already. What the walk finds is kept while the scene holds only live objects
 // with nothing left to build; a kind whose last scene was not such keeps nothing from this one,
 // and keeps the next one's only if this one was.
-void SceneNames::walk(Kind& kind, const Objects& objects, std::size_t from) {
+std::size_t SceneNames::walk(Kind& kind, const Objects& objects, std::size_t from) {
     Seen& seen = kind.seen;
-    bool plain = seen.firstUnplain >= from;
+    const bool plainStart = seen.firstUnplain >= from;
+    std::size_t firstUnplain = objects.size();  // from `from` on
     seen.marks.resize(from);
     std::size_t end = from == 0 ? 0 : seen.marks[from - 1].nameEnd;
     const NameTable& table = nameTable();
@@ -259,9 +353,8 @@ void SceneNames::walk(Kind& kind, const Objects& objects, std::size_t from) {
         GameObject& object = *objects[position];
         const std::uint8_t flags = flagsOf(object);
         const bool alive = (flags & kAlive) != 0;
-        if ((flags & (kAlive | kPending)) != kAlive && plain) {
-            plain = false;
-            seen.firstUnplain = position;
+        if ((flags & (kAlive | kPending)) != kAlive && firstUnplain == objects.size()) {
+            firstUnplain = position;
         }
         const std::string& name = object.name();
         // Grown ahead, so that a name is copied in without a call.
@@ -306,11 +399,13 @@ void SceneNames::walk(Kind& kind, const Objects& objects, std::size_t from) {
             }
         }
     }
-    if (plain) seen.firstUnplain = objects.size();
+    const bool plain = plainStart && firstUnplain == objects.size();
+    if (plainStart) seen.firstUnplain = firstUnplain;
     kind.plain = kind.record && plain;
     kind.record = plain;
     seen.placements.swap(found_);
     groupByName(seen);
+    return firstUnplain;
 }
 
 // The walk's places grouped by name, each name's in scene order (a name's group where it first

@@ -242,8 +242,24 @@ class SceneNames {
         Seen seen;
     };
     using Objects = std::vector<std::unique_ptr<GameObject>>;
+    // The objects a walk saw from where the scene first differed from its kind's last one (a
+    // level's level and car, after its frame) and what it found there; kept per worker, as every
+    // player's game builds a level and car alike.
+    struct Tail {
+        int scene = -1;
+        std::size_t from = 0;
+        std::size_t count = 0;    // the scene's objects
+        std::vector<Mark> marks;  // name ends counted from the tail's first name
+        std::vector<char> names;
+        std::size_t firstUnplain = 0;  // counted from `from`; marks.size() when none
+        std::vector<Placement> placements;
+    };
+    static Tail& tailFor(int scene, const Objects& objects, std::size_t from);
 
     Kind& kindOf(int scene);
+    bool placeTail(Kind& kind, const Objects& objects, std::size_t from);
+    static void keepTail(const Kind& kind, const Objects& objects, std::size_t from,
+                         std::size_t firstUnplain);
     static bool builtAlike(const Kind& kind, const Objects& objects);
     bool placeAgain(const Kind& kind, const Objects& objects);
     static std::uint8_t flagsOf(const GameObject& object);
@@ -251,7 +267,9 @@ class SceneNames {
     std::size_t placeStart(const Seen& seen, const Objects& objects);
     static inline bool carries(const GameObject& object, const Placement& p,
                                const std::vector<std::string>& names);
-    void walk(Kind& kind, const Objects& objects, std::size_t from);
+    // Returns the first object from `from` on not live or with content to build (the objects'
+    // count when none).
+    std::size_t walk(Kind& kind, const Objects& objects, std::size_t from);
     void groupByName(Seen& seen);
     void take(const Seen& seen, const Objects& objects);
 

@@ -14,8 +14,10 @@ constexpr int kKind = 5;
 
 // How the next load of the test scene is built: by default a ramp and two coins.
 struct Variant {
+    std::string firstCoin = "Coin";
     std::string secondCoin = "Coin";
     std::string between;    // an object made between the coins, when named
+    int fillers = 0;        // objects made after it
     bool lazyCoin = false;  // a third coin, built when its root is shown
 };
 
@@ -44,8 +46,9 @@ class SceneNamesTest : public ::testing::Test {
     SceneNamesTest() {
         engine.registerScene(kKind, [this](Scene& scene) {
             scene.create("Ramp");
-            scene.create("Coin");
+            scene.create(variant.firstCoin);
             if (!variant.between.empty()) scene.create(variant.between);
+            for (int i = 0; i < variant.fillers; ++i) scene.create("Filler");
             scene.create(variant.secondCoin);
             if (variant.lazyCoin) {
                 GameObject& hidden = scene.create("Hidden");
@@ -99,6 +102,31 @@ TEST_F(SceneNamesTest, NamesMetInTurnKeepTheirOwnObjects) {
     names.index(*engine.activeScene());
     EXPECT_TRUE(finishLinesOf(names).empty());
     EXPECT_EQ(coinsOf(names).size(), 2u);
+}
+
+// Scenes that differ from the last one from the same object on, and end alike, are told apart by
+// what lies between: each is indexed as it is, whichever was seen before.
+TEST_F(SceneNamesTest, ScenesThatEndAlikeAreToldApart) {
+    variant.fillers = 5;
+    variant.lazyCoin = true;  // never taken whole
+    const auto load = [&](const char* first, const char* between) {
+        variant.firstCoin = first;
+        variant.between = between;
+        reload();
+        names.index(*engine.activeScene());
+        EXPECT_EQ(coinsOf(names), objectsNamed(*engine.activeScene(), "Coin"));
+        EXPECT_EQ(finishLinesOf(names), objectsNamed(*engine.activeScene(), "FinishLine"));
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        load("Cone", "FinishLine");
+        load("Coin", "FinishLine");
+        EXPECT_EQ(finishLinesOf(names).size(), 1u);
+        load("Cone", "FinishLine");
+        load("Coin", "FinishLina");
+        EXPECT_TRUE(finishLinesOf(names).empty());
+        EXPECT_EQ(coinsOf(names).size(), 2u);
+    }
 }
 
 // Each scene differs from the one first indexed in a way a reuse of the places would miss or
