@@ -176,7 +176,7 @@ bool SceneNames::placeTail(Kind& kind, const Objects& objects, std::size_t from)
         const std::size_t differs = static_cast<std::size_t>(mark.flags ^ flagsOf(object)) |
                                     (mark.given ^ object.givenNameCount()) |
                                     (mark.components ^ object.components().size()) |
-                                    (name.size() ^ (mark.nameEnd - at));
+                                    (name.size() ^ mark.nameSize);
         if (differs != 0 || !sameText(names + at, name.data(), name.size())) return false;
         at = mark.nameEnd;
     }
@@ -242,13 +242,11 @@ bool SceneNames::builtAlike(const Kind& kind, const Objects& objects) {
     // Told at the end: a kind taken as plain is nearly always built alike, and one test of all its
     // objects costs less than one per object.
     std::size_t differs = 0;
-    std::size_t begin = 0;
     for (std::size_t i = 0; i < objects.size(); ++i) {
         const GameObject& object = *objects[i];
         differs |= static_cast<std::size_t>(!object.alive()) |
                    static_cast<std::size_t>(object.contentPending()) |
-                   (object.name().size() ^ (marks[i].nameEnd - begin));
-        begin = marks[i].nameEnd;
+                   (object.name().size() ^ marks[i].nameSize);
     }
     return differs == 0;
 }
@@ -313,7 +311,7 @@ std::size_t SceneNames::sameStart(const Seen& seen, const Objects& objects) {
         const std::size_t differs = static_cast<std::size_t>(mark.flags ^ flagsOf(object)) |
                                     (mark.given ^ object.givenNameCount()) |
                                     (mark.components ^ object.components().size()) |
-                                    (name.size() ^ (mark.nameEnd - begin));
+                                    (name.size() ^ mark.nameSize);
         if (differs != 0 || !sameText(names + begin, name.data(), name.size())) return i;
         begin = mark.nameEnd;
     }
@@ -362,6 +360,7 @@ std::size_t SceneNames::walk(Kind& kind, const Objects& objects, std::size_t fro
         copyText(seen.names.data() + end, name.data(), name.size());
         end += name.size();
         seen.marks.push_back({static_cast<std::uint32_t>(end),
+                              static_cast<std::uint32_t>(name.size()),
                               static_cast<std::uint32_t>(object.givenNameCount()),
                               static_cast<std::uint32_t>(object.components().size()), flags});
         if (!alive) continue;

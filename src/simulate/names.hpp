@@ -211,7 +211,8 @@ class SceneNames {
     // What a walk depends on, per object.
     struct Mark {
         std::uint32_t nameEnd = 0;  // where its name ends in the seen names' text
-        std::uint32_t given = 0;    // how many names it was given
+        std::uint32_t nameSize = 0;
+        std::uint32_t given = 0;  // how many names it was given
         std::uint32_t components = 0;
         std::uint8_t flags = 0;  // alive, content pending, names derived
     };
