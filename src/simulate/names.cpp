@@ -278,12 +278,15 @@ bool SceneNames::carries(const GameObject& object, const Placement& p,
     return found;
 }
 
-// False, with the index left partly filled, when an object there no longer carries its name.
+// False, with nothing taken, when an object there no longer carries its name.
 bool SceneNames::placeAgain(const Kind& kind, const Objects& objects) {
     const std::vector<std::string>& names = nameTable().names;
     for (const Placement& p : kind.seen.byName) {
         GameObject& object = *objects[p.position];
-        if (!carries(object, p, names)) return false;
+        if (!carries(object, p, names)) {
+            entries_.clear();
+            return false;
+        }
         entries_.emplace_back(object);
     }
     ranges_ = &kind.seen.ranges;
@@ -432,6 +435,7 @@ void SceneNames::groupByName(Seen& seen) {
 
 // The index made of the kind's last walk.
 void SceneNames::take(const Seen& seen, const Objects& objects) {
+    entries_.clear();  // the ranges count from the first entry
     for (const Placement& p : seen.byName) entries_.emplace_back(*objects[p.position]);
     ranges_ = &seen.ranges;
 }

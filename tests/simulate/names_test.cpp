@@ -14,6 +14,7 @@ constexpr int kKind = 5;
 
 // How the next load of the test scene is built: by default a ramp and two coins.
 struct Variant {
+    std::string ramp = "Ramp";
     std::string firstCoin = "Coin";
     std::string secondCoin = "Coin";
     std::string between;    // an object made between the coins, when named
@@ -45,7 +46,7 @@ class SceneNamesTest : public ::testing::Test {
   protected:
     SceneNamesTest() {
         engine.registerScene(kKind, [this](Scene& scene) {
-            scene.create("Ramp");
+            scene.create(variant.ramp);
             scene.create(variant.firstCoin);
             if (!variant.between.empty()) scene.create(variant.between);
             for (int i = 0; i < variant.fillers; ++i) scene.create("Filler");
@@ -101,6 +102,20 @@ TEST_F(SceneNamesTest, NamesMetInTurnKeepTheirOwnObjects) {
     reload();
     names.index(*engine.activeScene());
     EXPECT_TRUE(finishLinesOf(names).empty());
+    EXPECT_EQ(coinsOf(names).size(), 2u);
+}
+
+// A scene built alike whose places are partly taken before one fails is indexed as it is, the
+// places taken before the failure with it.
+TEST_F(SceneNamesTest, APartTakenBeforeAFailedPlaceLeavesNothingBehind) {
+    names.index(*engine.activeScene());
+
+    variant.ramp = "Coin";        // as long, a coin now
+    variant.secondCoin = "Cain";  // as long, no longer a coin
+    reload();
+    names.index(*engine.activeScene());
+    EXPECT_FALSE(names.reused());
+    EXPECT_EQ(coinsOf(names), objectsNamed(*engine.activeScene(), "Coin"));
     EXPECT_EQ(coinsOf(names).size(), 2u);
 }
 
