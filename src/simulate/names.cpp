@@ -167,19 +167,12 @@ bool SceneNames::placeTail(Kind& kind, const Objects& objects, std::size_t from)
     Seen& seen = kind.seen;
     const std::size_t before = found_.size();
     const std::size_t begin = from == 0 ? 0 : seen.marks[from - 1].nameEnd;
-    const char* names = tail.names.data();
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < tail.marks.size(); ++i) {
-        const GameObject& object = *objects[from + i];
-        const Mark& mark = tail.marks[i];
-        const std::string& name = object.name();
-        const std::size_t differs = static_cast<std::size_t>(mark.flags ^ flagsOf(object)) |
-                                    (mark.given ^ object.givenNameCount()) |
-                                    (mark.components ^ object.components().size()) |
-                                    (name.size() ^ mark.nameSize);
-        if (differs != 0 || !sameText(names + at, name.data(), name.size())) return false;
-        at = mark.nameEnd;
+    const std::size_t count = tail.marks.size();
+    if (alikeCount(tail.marks.data(), tail.names.data(), count, objects, from) != count) {
+        return false;
     }
+    const char* names = tail.names.data();
+    const std::size_t at = count == 0 ? 0 : tail.marks.back().nameEnd;
     const std::vector<std::string>& table = nameTable().names;
     for (const Placement& p : tail.placements) {
         if (!carries(*objects[p.position], p, table)) {
@@ -301,14 +294,14 @@ std::uint8_t SceneNames::flagsOf(const GameObject& object) {
 constexpr std::uint8_t kAlive = 1;
 constexpr std::uint8_t kPending = 2;
 
-// How many objects from the first are as the last walk saw them.
-std::size_t SceneNames::sameStart(const Seen& seen, const Objects& objects) {
-    const std::size_t n = std::min(seen.marks.size(), objects.size());
-    const char* names = seen.names.data();
+// How many of the `count` objects from `from` on are as `marks` and `names` (whose ends count from
+// the first of them) say a walk saw them.
+std::size_t SceneNames::alikeCount(const Mark* marks, const char* names, std::size_t count,
+                                   const Objects& objects, std::size_t from) {
     std::size_t begin = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const GameObject& object = *objects[i];
-        const Mark& mark = seen.marks[i];
+    for (std::size_t i = 0; i < count; ++i) {
+        const GameObject& object = *objects[from + i];
+        const Mark& mark = marks[i];
         const std::string& name = object.name();
         // One test of every count, as nearly every object is alike.
         const std::size_t differs = static_cast<std::size_t>(mark.flags ^ flagsOf(object)) |
@@ -318,7 +311,13 @@ std::size_t SceneNames::sameStart(const Seen& seen, const Objects& objects) {
         if (differs != 0 || !sameText(names + begin, name.data(), name.size())) return i;
         begin = mark.nameEnd;
     }
-    return n;
+    return count;
+}
+
+// How many objects from the first are as the last walk saw them.
+std::size_t SceneNames::sameStart(const Seen& seen, const Objects& objects) {
+    return alikeCount(seen.marks.data(), seen.names.data(),
+                      std::min(seen.marks.size(), objects.size()), objects, 0);
 }
 
 // Takes the last walk's places among the objects as it saw them, each checked to carry its name

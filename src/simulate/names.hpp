@@ -264,6 +264,8 @@ class SceneNames {
     static bool builtAlike(const Kind& kind, const Objects& objects);
     bool placeAgain(const Kind& kind, const Objects& objects);
     static std::uint8_t flagsOf(const GameObject& object);
+    static std::size_t alikeCount(const Mark* marks, const char* names, std::size_t count,
+                                  const Objects& objects, std::size_t from);
     static std::size_t sameStart(const Seen& seen, const Objects& objects);
     std::size_t placeStart(const Seen& seen, const Objects& objects);
     static inline bool carries(const GameObject& object, const Placement& p,
