@@ -105,8 +105,8 @@ TEST_F(SceneNamesTest, NamesMetInTurnKeepTheirOwnObjects) {
     EXPECT_EQ(coinsOf(names).size(), 2u);
 }
 
-// A scene built alike whose places are partly taken before one fails is indexed as it is, the
-// places taken before the failure with it.
+// A scene built alike whose places are partly taken before one fails is indexed as it is: nothing
+// taken before the failure stays in the index.
 TEST_F(SceneNamesTest, APartTakenBeforeAFailedPlaceLeavesNothingBehind) {
     names.index(*engine.activeScene());
 
