@@ -7,6 +7,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,27 +63,41 @@ class NameLookup {
   public:
     void add(std::string_view name, int id) {
         ids_.add(name, id);
-        if (!name.empty()) endings_[lengthSlot(name)] |= endingBit(name);
+        if (name.empty()) return;
+        Filter& filter = filters_[lengthSlot(name)];
+        filter.ends |= letterBit(name.back());
+        filter.middles |= letterBit(middleOf(name));
     }
     [[nodiscard]] int find(std::string_view name) const {
-        // A text whose length and last letter no name has together is none of them, and most of
-        // a scene's are such: told without hashing it.
-        if (name.empty() || (endings_[lengthSlot(name)] & endingBit(name)) == 0) return -1;
+        // A text whose length, last letter and middle letter no name has together is none of
+        // them, and most of a scene's are such: told without hashing it. (The last letter alone
+        // lets through names that differ in the middle, as a level's reset volumes do.)
+        if (name.empty()) return -1;
+        const Filter& filter = filters_[lengthSlot(name)];
+        if ((filter.ends & letterBit(name.back())) == 0 ||
+            (filter.middles & letterBit(middleOf(name))) == 0) {
+            return -1;
+        }
         const int* id = ids_.find(name);
         return id ? *id : -1;
     }
 
   private:
-    // A slot per length below 63, every longer length in the last; in it, a bit per last letter
-    // (by its low six bits).
+    // A slot per length below 63, every longer length in the last; in it, a bit per last and per
+    // middle letter (by its low six bits).
+    struct Filter {
+        std::uint64_t ends = 0;
+        std::uint64_t middles = 0;
+    };
     static std::size_t lengthSlot(std::string_view name) {
         return name.size() < 63 ? name.size() : 63;
     }
-    static std::uint64_t endingBit(std::string_view name) {
-        return std::uint64_t{1} << (static_cast<unsigned char>(name.back()) & 63);
+    static char middleOf(std::string_view name) { return name[name.size() / 2]; }
+    static std::uint64_t letterBit(char letter) {
+        return std::uint64_t{1} << (static_cast<unsigned char>(letter) & 63);
     }
     TextTable<int> ids_{kNameCount};
-    std::array<std::uint64_t, 64> endings_{};
+    std::array<Filter, 64> filters_{};
 };
 
 struct NameTable {
@@ -170,9 +187,11 @@ ClickIds& clickIds();
 // and comes first, so its level and car alone are walked.
 class SceneNames {
   public:
+    SceneNames();
     void index(const Scene& scene);
-    [[nodiscard]] const std::vector<Ref<GameObject>>& objectsNamed(int id) const {
-        return index_[static_cast<std::size_t>(id)];
+    [[nodiscard]] std::span<const Ref<GameObject>> objectsNamed(int id) const {
+        const Range range = (*ranges_)[static_cast<std::size_t>(id)];
+        return {entries_.data() + range.begin, range.end - range.begin};
     }
     // Whether the last index() took the places of an earlier walk.
     [[nodiscard]] bool reused() const { return reused_; }
@@ -192,15 +211,28 @@ class SceneNames {
     // What a walk depends on, per object.
     struct Mark {
         std::uint32_t nameEnd = 0;  // where its name ends in the seen names' text
-        std::uint32_t given = 0;    // how many names it was given
+        std::uint32_t nameSize = 0;
+        std::uint32_t given = 0;  // how many names it was given
         std::uint32_t components = 0;
         std::uint8_t flags = 0;  // alive, content pending, names derived
     };
+    // A name's objects among the index's entries.
+    struct Range {
+        std::uint32_t begin = 0;
+        std::uint32_t end = 0;
+    };
+    using Ranges = std::array<Range, kNameCount>;
     // The objects the kind's last walk saw, and what it found in them.
     struct Seen {
         std::vector<Mark> marks;  // in scene order
-        std::string names;        // the objects' names, one after another
-        std::vector<Placement> placements;
+        // The objects' names, one after another (the last mark says how far), and room after.
+        std::vector<char> names;
+        // The first object not live or with content to build (marks.size() when none).
+        std::size_t firstUnplain = 0;
+        std::vector<Placement> placements;  // in scene order
+        // The same grouped by name, each name's in scene order, and where each name's are.
+        std::vector<Placement> byName;
+        Ranges ranges{};
     };
     struct Kind {
         int scene = -1;
@@ -211,23 +243,46 @@ class SceneNames {
         Seen seen;
     };
     using Objects = std::vector<std::unique_ptr<GameObject>>;
+    // The objects a walk saw from where the scene first differed from its kind's last one (a
+    // level's level and car, after its frame) and what it found there; kept per worker, as every
+    // player's game builds a level and car alike.
+    struct Tail {
+        int scene = -1;
+        std::size_t from = 0;
+        std::size_t count = 0;    // the scene's objects
+        std::vector<Mark> marks;  // name ends counted from the tail's first name
+        std::vector<char> names;
+        std::size_t firstUnplain = 0;  // counted from `from`; marks.size() when none
+        std::vector<Placement> placements;
+    };
+    static Tail& tailFor(int scene, const Objects& objects, std::size_t from);
 
     Kind& kindOf(int scene);
+    bool placeTail(Kind& kind, const Objects& objects, std::size_t from);
+    static void keepTail(const Kind& kind, const Objects& objects, std::size_t from,
+                         std::size_t firstUnplain);
     static bool builtAlike(const Kind& kind, const Objects& objects);
     bool placeAgain(const Kind& kind, const Objects& objects);
     static std::uint8_t flagsOf(const GameObject& object);
+    static std::size_t alikeCount(const Mark* marks, const char* names, std::size_t count,
+                                  const Objects& objects, std::size_t from);
     static std::size_t sameStart(const Seen& seen, const Objects& objects);
     std::size_t placeStart(const Seen& seen, const Objects& objects);
     static inline bool carries(const GameObject& object, const Placement& p,
                                const std::vector<std::string>& names);
-    void walk(Kind& kind, const Objects& objects, std::size_t from);
-    inline void add(int id, GameObject& object);
-    void clear();
+    // Returns the first object from `from` on not live or with content to build (the objects'
+    // count when none).
+    std::size_t walk(Kind& kind, const Objects& objects, std::size_t from);
+    void groupByName(Seen& seen);
+    void take(const Seen& seen, const Objects& objects);
 
-    std::array<std::vector<Ref<GameObject>>, kNameCount> index_;
-    std::vector<int> used_;         // the names index_ holds objects for
-    std::vector<Kind> kinds_;       // by scene kind
+    // The objects of the names the index holds, grouped by name; ranges_ says where each name's
+    // are (the ranges of the kind last indexed).
+    std::vector<Ref<GameObject>> entries_;
+    const Ranges* ranges_;
+    std::deque<Kind> kinds_;        // by scene kind; a deque, as ranges_ points into one
     std::vector<Placement> found_;  // the places the current index found
+    std::vector<int> names_;        // the names found, as groupByName meets them
     bool reused_ = false;
 };
 

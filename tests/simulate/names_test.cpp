@@ -14,13 +14,23 @@ constexpr int kKind = 5;
 
 // How the next load of the test scene is built: by default a ramp and two coins.
 struct Variant {
+    std::string ramp = "Ramp";
+    std::string firstCoin = "Coin";
     std::string secondCoin = "Coin";
+    std::string between;    // an object made between the coins, when named
+    int fillers = 0;        // objects made after it
     bool lazyCoin = false;  // a third coin, built when its root is shown
 };
 
 std::vector<GameObject*> coinsOf(const SceneNames& names) {
     std::vector<GameObject*> out;
     for (const Ref<GameObject>& coin : names.objectsNamed(kCoin)) out.push_back(coin.get());
+    return out;
+}
+
+std::vector<GameObject*> finishLinesOf(const SceneNames& names) {
+    std::vector<GameObject*> out;
+    for (const Ref<GameObject>& line : names.objectsNamed(kFinishLine)) out.push_back(line.get());
     return out;
 }
 
@@ -36,8 +46,10 @@ class SceneNamesTest : public ::testing::Test {
   protected:
     SceneNamesTest() {
         engine.registerScene(kKind, [this](Scene& scene) {
-            scene.create("Ramp");
-            scene.create("Coin");
+            scene.create(variant.ramp);
+            scene.create(variant.firstCoin);
+            if (!variant.between.empty()) scene.create(variant.between);
+            for (int i = 0; i < variant.fillers; ++i) scene.create("Filler");
             scene.create(variant.secondCoin);
             if (variant.lazyCoin) {
                 GameObject& hidden = scene.create("Hidden");
@@ -68,6 +80,68 @@ TEST_F(SceneNamesTest, ASceneBuiltAlikeReusesThePlacesAndPointsAtItsOwnObjects) 
     EXPECT_TRUE(names.reused());
     ASSERT_EQ(coinsOf(names).size(), 2u);
     EXPECT_EQ(coinsOf(names), objectsNamed(*engine.activeScene(), "Coin"));
+}
+
+// Names met in turn keep each its own objects in scene order, walked or reused; a text alike but
+// for its middle letters is none of them.
+TEST_F(SceneNamesTest, NamesMetInTurnKeepTheirOwnObjects) {
+    variant.between = "FinishLine";
+    reload();
+    for (const char* load : {"first load", "second load", "third load"}) {
+        SCOPED_TRACE(load);
+        names.index(*engine.activeScene());
+        EXPECT_EQ(coinsOf(names), objectsNamed(*engine.activeScene(), "Coin"));
+        EXPECT_EQ(coinsOf(names).size(), 2u);
+        EXPECT_EQ(finishLinesOf(names), objectsNamed(*engine.activeScene(), "FinishLine"));
+        EXPECT_EQ(finishLinesOf(names).size(), 1u);
+        reload();
+    }
+    EXPECT_TRUE(names.reused());
+
+    variant.between = "FallBeside";
+    reload();
+    names.index(*engine.activeScene());
+    EXPECT_TRUE(finishLinesOf(names).empty());
+    EXPECT_EQ(coinsOf(names).size(), 2u);
+}
+
+// A scene built alike whose places are partly taken before one fails is indexed as it is: nothing
+// taken before the failure stays in the index.
+TEST_F(SceneNamesTest, APartTakenBeforeAFailedPlaceLeavesNothingBehind) {
+    names.index(*engine.activeScene());
+
+    variant.ramp = "Coin";        // as long, a coin now
+    variant.secondCoin = "Cain";  // as long, no longer a coin
+    reload();
+    names.index(*engine.activeScene());
+    EXPECT_FALSE(names.reused());
+    EXPECT_EQ(coinsOf(names), objectsNamed(*engine.activeScene(), "Coin"));
+    EXPECT_EQ(coinsOf(names).size(), 2u);
+}
+
+// Scenes that differ from the last one from the same object on, and end alike, are told apart by
+// what lies between: each is indexed as it is, whichever was seen before.
+TEST_F(SceneNamesTest, ScenesThatEndAlikeAreToldApart) {
+    variant.fillers = 5;
+    variant.lazyCoin = true;  // never taken whole
+    const auto load = [&](const char* first, const char* between) {
+        variant.firstCoin = first;
+        variant.between = between;
+        reload();
+        names.index(*engine.activeScene());
+        EXPECT_EQ(coinsOf(names), objectsNamed(*engine.activeScene(), "Coin"));
+        EXPECT_EQ(finishLinesOf(names), objectsNamed(*engine.activeScene(), "FinishLine"));
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        load("Cone", "FinishLine");
+        load("Coin", "FinishLine");
+        EXPECT_EQ(finishLinesOf(names).size(), 1u);
+        load("Cone", "FinishLine");
+        load("Coin", "FinishLina");
+        EXPECT_TRUE(finishLinesOf(names).empty());
+        EXPECT_EQ(coinsOf(names).size(), 2u);
+    }
 }
 
 // Each scene differs from the one first indexed in a way a reuse of the places would miss or
