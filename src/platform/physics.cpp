@@ -91,6 +91,7 @@ void Physics::add(Collider& collider) {
     if (collider.listed_.on) return;
     colliders_.push_back(&collider);
     collider.listed_.on = true;
+    collider.listed_.named = true;
 }
 
 void Physics::remove(Collider& collider) {
@@ -98,6 +99,10 @@ void Physics::remove(Collider& collider) {
 }
 
 void Physics::forget(const Collider* collider) {
+    if (!collider->listed_.named) {
+        if (world_) world_->forget(collider);
+        return;
+    }
     auto involves = [collider](const std::pair<Collider*, Collider*>& p) {
         return p.first == collider || p.second == collider;
     };
@@ -115,6 +120,7 @@ void Physics::forget(const Collider* collider) {
     std::erase_if(overlaps_, involves);
     std::erase_if(entries_, involves);
     std::erase_if(bodies_, [collider](const Body& b) { return b.collider == collider; });
+    collider->listed_.named = false;
     if (world_) world_->forget(collider);
 }
 
@@ -123,6 +129,7 @@ void Physics::forgetDead() {
     auto dead = [](const Collider* c) {
         if (c->alive()) return false;
         c->listed_.on = false;
+        c->listed_.named = false;  // dropped from every list below
         return true;
     };
     auto involvesDead = [](const std::pair<Collider*, Collider*>& p) {

@@ -191,6 +191,22 @@ TEST_F(PhysicsTest, DestroyedCollidersAreForgotten) {
     EXPECT_EQ(finish->entries, 1);
 }
 
+// A collider taken out of the lists and then named by a queued entry is forgotten again when it is
+// destroyed: the step after never reaches it.
+TEST_F(PhysicsTest, RemovedCollidersNamedAgainAreForgottenWhenDestroyed) {
+    Collider& gone = colliderOf(*wall);
+    engine.physics.remove(gone);
+    engine.time.timeScale = 0.0f;  // the queue is kept until the next step
+    engine.physics.queueEntry(gone, *car);
+    engine.destroy(wall->gameObject());
+    frames(1);
+    engine.time.timeScale = 1.0f;
+    moveCar(glm::vec3(0.0f));
+    frames(1);
+    EXPECT_EQ(finish->entries, 1);
+    EXPECT_EQ(engine.physics.colliders().size(), 2u);
+}
+
 // A scene going takes its colliders, their queued entries and overlaps with it; a persistent
 // trigger stays and hears the next scene's car, once.
 TEST_F(PhysicsTest, SceneGoingForgetsItsCollidersAndKeepsPersistentOnes) {
