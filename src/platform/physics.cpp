@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -73,8 +74,9 @@ struct TriggerBox {
 
 // The three numbers in the low lanes, read without reaching past them.
 inline __m128 lanes(const glm::vec3& v) {
-    const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&v.x)));
-    return _mm_movelh_ps(xy, _mm_load_ss(&v.z));
+    double xy;  // x and y as one word: a vec3 need not be aligned for a double
+    std::memcpy(&xy, &v.x, sizeof xy);
+    return _mm_movelh_ps(_mm_castpd_ps(_mm_set_sd(xy)), _mm_load_ss(&v.z));
 }
 
 inline __m128 magnitude(__m128 v) {
