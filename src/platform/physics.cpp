@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/engine.hpp"
 #include "platform/game_object.hpp"
@@ -59,6 +63,56 @@ bool boxesOverlap(const glm::vec3& ca, const glm::vec3& ha, const glm::vec3& cb,
     return (d.x <= ha.x + hb.x) & (d.y <= ha.y + hb.y) & (d.z <= ha.z + hb.z);
 }
 
+#if defined(__SSE2__)
+// A step tests every usable trigger of a level against its car: the box and the test of each are
+// found with the three axes side by side, each lane the very operations, in the same order, of
+// boxAt and boxesOverlap (the fourth lane is never read).
+struct TriggerBox {
+    __m128 center;
+    __m128 half;
+};
+
+// The three numbers in the low lanes, read without reaching past them.
+inline __m128 lanes(const glm::vec3& v) {
+    double xy;  // x and y as one word: a vec3 need not be aligned for a double
+    std::memcpy(&xy, &v.x, sizeof xy);
+    return _mm_movelh_ps(_mm_castpd_ps(_mm_set_sd(xy)), _mm_load_ss(&v.z));
+}
+
+inline __m128 magnitude(__m128 v) {
+    return _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)));
+}
+
+[[gnu::always_inline]] inline TriggerBox triggerBox(Transform::Batch& placements,
+                                                    const Collider& c) {
+    const Transform::Placement at = placements.placement(c.gameObject().transform());
+    const __m128 scale = magnitude(lanes(at.chainScale));
+    return {_mm_add_ps(lanes(at.position), _mm_mul_ps(lanes(c.center), scale)),
+            _mm_mul_ps(magnitude(_mm_mul_ps(lanes(c.size), scale)), _mm_set1_ps(0.5f))};
+}
+
+inline bool overlaps(const TriggerBox& a, const glm::vec3& cb, const glm::vec3& hb) {
+    const __m128 d = magnitude(_mm_sub_ps(a.center, lanes(cb)));
+    const __m128 within = _mm_cmple_ps(d, _mm_add_ps(a.half, lanes(hb)));
+    return (_mm_movemask_ps(within) & 0x7) == 0x7;
+}
+#else
+struct TriggerBox {
+    glm::vec3 center;
+    glm::vec3 half;
+};
+
+inline TriggerBox triggerBox(Transform::Batch& placements, const Collider& c) {
+    TriggerBox box;
+    batchedBox(placements, c, box.center, box.half);
+    return box;
+}
+
+inline bool overlaps(const TriggerBox& a, const glm::vec3& cb, const glm::vec3& hb) {
+    return boxesOverlap(a.center, a.half, cb, hb);
+}
+#endif
+
 }  // namespace
 
 Collider::Box Collider::worldBox() const {
@@ -91,6 +145,7 @@ void Physics::add(Collider& collider) {
     if (collider.listed_.on) return;
     colliders_.push_back(&collider);
     collider.listed_.on = true;
+    collider.listed_.named = true;
 }
 
 void Physics::remove(Collider& collider) {
@@ -98,6 +153,10 @@ void Physics::remove(Collider& collider) {
 }
 
 void Physics::forget(const Collider* collider) {
+    if (!collider->listed_.named) {
+        if (world_) world_->forget(collider);
+        return;
+    }
     auto involves = [collider](const std::pair<Collider*, Collider*>& p) {
         return p.first == collider || p.second == collider;
     };
@@ -115,6 +174,7 @@ void Physics::forget(const Collider* collider) {
     std::erase_if(overlaps_, involves);
     std::erase_if(entries_, involves);
     std::erase_if(bodies_, [collider](const Body& b) { return b.collider == collider; });
+    collider->listed_.named = false;
     if (world_) world_->forget(collider);
 }
 
@@ -123,6 +183,7 @@ void Physics::forgetDead() {
     auto dead = [](const Collider* c) {
         if (c->alive()) return false;
         c->listed_.on = false;
+        c->listed_.named = false;  // dropped from every list below
         return true;
     };
     auto involvesDead = [](const std::pair<Collider*, Collider*>& p) {
@@ -149,6 +210,12 @@ const std::vector<std::pair<Collider*, Collider*>>& Physics::step(float seconds)
         }
     }
     forced_.clear();
+    if (colliders_.empty()) {
+        // A menu's frames: nothing listed, so nothing overlaps.
+        bodies_.clear();
+        overlaps_.clear();
+        return entries_;
+    }
     // Each box once per step: every trigger is tested against the few solid bodies. Nothing moves
     // during the step, so a parent's placement is checked once for all its colliders.
     // One walk of the list sorts the usable colliders (most of a level's are switched off).
@@ -166,10 +233,9 @@ const std::vector<std::pair<Collider*, Collider*>>& Physics::step(float seconds)
     }
     if (bodies_.empty()) triggers_.clear();  // nothing solid: no trigger can be entered
     for (Collider* trigger : triggers_) {
-        glm::vec3 center, half;
-        batchedBox(placements, *trigger, center, half);
+        const TriggerBox box = triggerBox(placements, *trigger);
         for (const Body& b : bodies_) {
-            if (!boxesOverlap(center, half, b.center, b.half)) continue;
+            if (!overlaps(box, b.center, b.half)) continue;
             Collider* body = b.collider;
             const std::pair<Collider*, Collider*> pair{trigger, body};
             nextOverlaps_.push_back(pair);

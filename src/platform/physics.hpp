@@ -43,10 +43,14 @@ class Collider final : public Component {
     void onDestroy();
 
     // Whether the engine's physics lists this collider now, so that adding and forgetting it need
-    // not search a level's hundred colliders. A copy (a scene made from its prototype) is listed
-    // nowhere until it wakes, whatever its original was.
+    // not search a level's hundred colliders, and whether any of its lists of pairs and bodies may
+    // name it (only a listed or queued collider gets there), so that forgetting one that none
+    // names, as every collider of a released scene is twice, searches nothing. A copy (a scene
+    // made from its prototype) is listed and named nowhere until it wakes, whatever its original
+    // was.
     struct Listed {
         bool on = false;
+        bool named = false;
         Listed() = default;
         Listed(const Listed&) {}
         Listed& operator=(const Listed&) { return *this; }
@@ -84,7 +88,11 @@ class Physics {
     void add(Collider& collider);
     void remove(Collider& collider);
     // The body enters the trigger at the next step, wherever it is (scripts and tests).
-    void queueEntry(Collider& trigger, Collider& body) { forced_.push_back({&trigger, &body}); }
+    void queueEntry(Collider& trigger, Collider& body) {
+        trigger.listed_.named = true;
+        body.listed_.named = true;
+        forced_.push_back({&trigger, &body});
+    }
     // One step of `seconds` of game time: the vehicles move (in fixed steps of kFixedStep, as
     // many as the time holds, at most four a call), then the entries found, to be dispatched by
     // the engine.

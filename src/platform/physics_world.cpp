@@ -359,6 +359,7 @@ void Physics::remove(MeshCollider& mesh) {
 }
 
 void Physics::stepWorld(float seconds) {
+    if (!world_ && vehicles_.empty()) return;  // a menu's frames: no car, no world to make
     // A world none of whose vehicles is in it any more belongs to a scene that is gone: the next
     // scene's car starts a fresh one, so a reloaded level runs as it did the first time.
     if (world_ && std::none_of(vehicles_.begin(), vehicles_.end(),

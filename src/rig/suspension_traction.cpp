@@ -146,21 +146,25 @@ void SuspensionTraction::lateUpdate() {
         }
         return ends;
     }();
-    std::array<Transform*, kPairCount> firsts;
-    std::array<Transform*, kPairCount> seconds;
-    std::array<const Transform*, 2 * kPairCount> ends;
-    std::size_t count = 0;
+    std::array<Transform*, 2 * kPairCount> ends;
     for (std::size_t k = 0; k < kPairCount; ++k) {
         GameObject* first = (this->*kAimed[k].first).get();
         GameObject* second = (this->*kAimed[k].second).get();
         ends[2 * k] = first ? &first->transform() : nullptr;
         ends[2 * k + 1] = second ? &second->transform() : nullptr;
-        if (!first || !second) continue;
-        firsts[count] = &first->transform();
-        seconds[count] = &second->transform();
-        ++count;
     }
     if (aimRest_.atRest(ends.data(), ends.size(), {})) return;
+    // The pairs with both ends bound, listed only when the pass runs (a parked car's frames
+    // leave it out).
+    std::array<Transform*, kPairCount> firsts;
+    std::array<Transform*, kPairCount> seconds;
+    std::size_t count = 0;
+    for (std::size_t k = 0; k < kPairCount; ++k) {
+        if (!ends[2 * k] || !ends[2 * k + 1]) continue;
+        firsts[count] = ends[2 * k];
+        seconds[count] = ends[2 * k + 1];
+        ++count;
+    }
     Transform::Batch placements;
     placements.faceEachOther(firsts.data(), seconds.data(), count);
     aimRest_.settled(ends.data());

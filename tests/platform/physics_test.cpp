@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,40 @@ TEST_F(PhysicsTest, EntryIsReportedOnceWhenTheCarBeginsToOverlap) {
     frames(1);
     EXPECT_EQ(finish->entries, 2);
     EXPECT_EQ(wall->entries, 0);
+}
+
+// Boxes that only touch overlap, on every axis and through a mirrored parent; a hair apart they do
+// not. The car's box has half extents 0.5 and the finish's 1, so they touch 1.5 apart.
+TEST_F(PhysicsTest, TouchingBoxesOverlapAndBoxesAHairApartDoNot) {
+    GameObject& mirror = engine.activeScene()->create("Mirror");
+    const float touch = 1.5f, apart = std::nextafter(1.5f, 2.0f);
+    struct Case {
+        glm::vec3 at;
+        glm::vec3 parentScale;
+        bool enters;
+    };
+    const Case cases[] = {
+        {{touch, 0.0f, 0.0f}, glm::vec3(1.0f), true},
+        {{0.0f, -touch, 0.0f}, glm::vec3(1.0f), true},
+        {{0.0f, 0.0f, touch}, glm::vec3(1.0f), true},
+        {{apart, 0.0f, 0.0f}, glm::vec3(1.0f), false},
+        {{0.0f, apart, 0.0f}, glm::vec3(1.0f), false},
+        {{0.0f, 0.0f, -apart}, glm::vec3(1.0f), false},
+        {{touch, 0.0f, 0.0f}, {-1.0f, 1.0f, -1.0f}, true},
+        {{0.0f, 0.0f, apart}, {-1.0f, -1.0f, -1.0f}, false},
+    };
+    finish->gameObject().setParent(&mirror);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE("case " + std::to_string(i));
+        mirror.transform().localScale = cases[i].parentScale;
+        finish->gameObject().transform().localPosition = glm::vec3(0.0f);
+        moveCar({-10.0f, 0.0f, 0.0f});
+        frames(1);
+        const int before = finish->entries;
+        moveCar(cases[i].at);
+        frames(1);
+        EXPECT_EQ(finish->entries - before, cases[i].enters ? 1 : 0);
+    }
 }
 
 TEST_F(PhysicsTest, NoEntryWhileTheTriggerIsDisabledOrInactive) {
@@ -189,6 +225,22 @@ TEST_F(PhysicsTest, DestroyedCollidersAreForgotten) {
     frames(2);
     EXPECT_EQ(engine.physics.colliders().size(), 1u);
     EXPECT_EQ(finish->entries, 1);
+}
+
+// A collider taken out of the lists and then named by a queued entry is forgotten again when it is
+// destroyed: the step after never reaches it.
+TEST_F(PhysicsTest, RemovedCollidersNamedAgainAreForgottenWhenDestroyed) {
+    Collider& gone = colliderOf(*wall);
+    engine.physics.remove(gone);
+    engine.time.timeScale = 0.0f;  // the queue is kept until the next step
+    engine.physics.queueEntry(gone, *car);
+    engine.destroy(wall->gameObject());
+    frames(1);
+    engine.time.timeScale = 1.0f;
+    moveCar(glm::vec3(0.0f));
+    frames(1);
+    EXPECT_EQ(finish->entries, 1);
+    EXPECT_EQ(engine.physics.colliders().size(), 2u);
 }
 
 // A scene going takes its colliders, their queued entries and overlaps with it; a persistent
