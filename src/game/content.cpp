@@ -13,6 +13,12 @@ GameObject& node(Scene& scene, std::string name, GameObject* parent, bool active
     return object;
 }
 
+GameObject& node(Scene& scene, std::string_view name, GameObject* parent, bool active) {
+    GameObject& object = scene.create(name, parent);
+    if (!active) object.setActive(false);
+    return object;
+}
+
 Text& label(Scene& scene, std::string name, GameObject* parent, std::string text) {
     Text& t = scene.create(std::move(name), parent).addComponent<Text>();
     t.text = std::move(text);

@@ -17,6 +17,13 @@ GameObject& bind(GameObject& object, std::string_view cls, std::string_view fiel
 
 // A plain object (a panel, a marker, a level root), active or not.
 GameObject& node(Scene& scene, std::string name, GameObject* parent = nullptr, bool active = true);
+// The same, named from a view or a literal (written once, into the object).
+GameObject& node(Scene& scene, std::string_view name, GameObject* parent = nullptr,
+                 bool active = true);
+inline GameObject& node(Scene& scene, const char* name, GameObject* parent = nullptr,
+                        bool active = true) {
+    return node(scene, std::string_view(name), parent, active);
+}
 
 // An object with a text label.
 Text& label(Scene& scene, std::string name, GameObject* parent, std::string text);

@@ -64,9 +64,9 @@ struct LevelUi {
 };
 
 // A trigger volume at `position` of its parent, `size` across.
-GameObject& volume(Scene& scene, std::string name, GameObject* parent, glm::vec3 position,
+GameObject& volume(Scene& scene, std::string_view name, GameObject* parent, glm::vec3 position,
                    glm::vec3 size) {
-    GameObject& object = node(scene, std::move(name), parent);
+    GameObject& object = node(scene, name, parent);
     object.transform().localPosition = position;
     Collider& collider = object.addComponent<Collider>();
     collider.isTrigger = true;
@@ -238,7 +238,7 @@ void buildShape(GameObject& root, const track::Table& table, const lc::Level* le
 
     int starts = 0;
     for (const track::Volume& v : shape->volumes) {
-        GameObject& object = volume(scene, std::string(v.name), &root, v.center, v.size);
+        GameObject& object = volume(scene, v.name, &root, v.center, v.size);
         switch (v.kind) {
             case track::VolumeKind::CountdownStart:
                 object.addComponent<TimerTrigger>();
@@ -331,8 +331,8 @@ void buildFreeRoam(Scene& scene, GameController& gc, const std::shared_ptr<const
     gc.freeRoamLevels.reserve(lc::kFreeRoamMaps.size());
     for (std::size_t m = 0; m < lc::kFreeRoamMaps.size(); ++m) {
         const lc::FreeRoamMap& map = lc::kFreeRoamMaps[m];
-        GameObject& root = bind(node(scene, std::string(map.name), nullptr, false),
-                                "GameController", "freeRoamLevels", static_cast<int>(m));
+        GameObject& root = bind(node(scene, map.name, nullptr, false), "GameController",
+                                "freeRoamLevels", static_cast<int>(m));
         gc.freeRoamLevels.emplace_back(root);
         // Built when the controller shows the map, which it does before it shows the manager; a
         // level that is not free roam never builds it.

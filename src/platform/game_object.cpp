@@ -14,6 +14,8 @@ namespace sd {
 
 GameObject::GameObject(Scene& scene, std::string&& name) : scene_(&scene), name_(std::move(name)) {}
 
+GameObject::GameObject(Scene& scene, std::string_view name) : scene_(&scene), name_(name) {}
+
 GameObject::~GameObject() {
     // Content still to build, then the components, go before the rest: a component's last reaction
     // may read its object's transform and names.

@@ -121,6 +121,8 @@ using ComponentList = SmallList<std::unique_ptr<Component>, 2>;
 class GameObject final : public Object {
   public:
     GameObject(Scene& scene, std::string&& name);
+    // Named from a view: builders pass their names as literals, written once, here.
+    GameObject(Scene& scene, std::string_view name);
     ~GameObject() override;
     // A scene load makes and frees objects by the hundred: their memory is kept for reuse, per
     // thread (except under the address sanitizer, which then sees every use of a freed object).

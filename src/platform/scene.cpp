@@ -6,7 +6,15 @@ namespace sd {
 
 GameObject& Scene::create(std::string name, GameObject* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
-    GameObject& object = *objects_.back();
+    return place(*objects_.back(), parent);
+}
+
+GameObject& Scene::create(std::string_view name, GameObject* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, name));
+    return place(*objects_.back(), parent);
+}
+
+GameObject& Scene::place(GameObject& object, GameObject* parent) {
     object.serial_ = ++engine_.nextSerial_;
     if (parent && !parent->alive()) {
         engine_.log().error("\"" + object.name() + "\" cannot be created under \"" +

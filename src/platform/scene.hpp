@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/game_object.hpp"
@@ -26,6 +27,11 @@ class Scene {
     // Creates an object at the root of this scene or under `parent` (and then in the parent's
     // scene). A destroyed parent is refused and logged: the object is made at the root.
     GameObject& create(std::string name, GameObject* parent = nullptr);
+    // The same, the name written once into the object from a view (or a literal).
+    GameObject& create(std::string_view name, GameObject* parent = nullptr);
+    GameObject& create(const char* name, GameObject* parent = nullptr) {
+        return create(std::string_view(name), parent);
+    }
     [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& objects() const {
         return objects_;
     }
@@ -34,6 +40,8 @@ class Scene {
     friend class Engine;
     friend class GameObject;
     friend class Component;
+    // Puts a newly made object, the last of the scene's, in its place: its serial, its parent.
+    GameObject& place(GameObject& object, GameObject* parent);
     Engine& engine_;
     int buildIndex_;
     bool closing_ = false;  // being unloaded: what is built now goes with it
