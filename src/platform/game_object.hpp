@@ -203,7 +203,7 @@ class GameObject final : public Object {
         static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
-        attach(std::move(component), &HookTable::of<T>());
+        attach(std::move(component), &HookTable::of<T>(), T::classInfo());
         return ref;
     }
 
@@ -246,7 +246,7 @@ class GameObject final : public Object {
         std::string large_;
     };
     void visitNames(NameSink& sink) const;
-    void attach(std::unique_ptr<Component> component, const Hooks* hooks);
+    void attach(std::unique_ptr<Component> component, const Hooks* hooks, const ClassInfo& info);
     void refreshHierarchy(bool parentActive);
     void buildPendingContent();
     // Marks the object and its descendants destroyed.
