@@ -203,7 +203,9 @@ class GameObject final : public Object {
         static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
-        attach(std::move(component), &HookTable::of<T>(), T::classInfo());
+        // Held here once per class: a track's load adds the same few classes by the dozen.
+        static const ClassInfo& info = T::classInfo();
+        attach(std::move(component), &HookTable::of<T>(), info);
         return ref;
     }
 
