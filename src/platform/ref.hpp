@@ -81,6 +81,38 @@ class RefRedirect {
 };
 inline thread_local RefRedirect* activeRedirect = nullptr;
 
+// Turns a run of references under the active redirect, asking it again only for one that leads
+// elsewhere than the last one it moved: a button's actions mostly lead to one controller. A
+// reference the redirect leaves as it is (one to an object outside the prototype) is asked about
+// every time, so the redirect still counts each.
+class RefTurns {
+  public:
+    void turn(LifeToken*& life, const void*& ptr) {
+        if (!life) return;
+        if (life == fromLife_ && ptr == fromPtr_) {
+            life = toLife_;
+            ptr = toPtr_;
+            return;
+        }
+        RefRedirect* redirect = activeRedirect;
+        if (!redirect) return;
+        LifeToken* const from = life;
+        const void* const fromPtr = ptr;
+        redirect->redirect(life, ptr);
+        if (life == from) return;
+        fromLife_ = from;
+        fromPtr_ = fromPtr;
+        toLife_ = life;
+        toPtr_ = ptr;
+    }
+
+  private:
+    const LifeToken* fromLife_ = nullptr;
+    const void* fromPtr_ = nullptr;
+    LifeToken* toLife_ = nullptr;
+    const void* toPtr_ = nullptr;
+};
+
 // Base of everything a reference can point at: game objects and components.
 class Object {
   public:
@@ -144,9 +176,29 @@ class Ref {
     }
     Ref(Ref&& other) noexcept
         : life_(std::exchange(other.life_, nullptr)), ptr_(std::exchange(other.ptr_, nullptr)) {}
-    Ref& operator=(Ref other) noexcept {
-        std::swap(life_, other.life_);
-        std::swap(ptr_, other.ptr_);
+    // Turned, retained and released in one step: a scene copied again assigns its widgets'
+    // references by the thousand. The new target is held before the old one is let go, so an
+    // assignment to itself keeps its target.
+    Ref& operator=(const Ref& other) {
+        LifeToken* life = other.life_;
+        const void* ptr = other.ptr_;
+        if (RefRedirect* redirect = activeRedirect) [[unlikely]]
+            redirect->redirect(life, ptr);
+        take(life, ptr);
+        return *this;
+    }
+    // As `*this = other`, turned through `turns` (one run of a widget's references).
+    void assign(const Ref& other, RefTurns& turns) {
+        LifeToken* life = other.life_;
+        const void* ptr = other.ptr_;
+        turns.turn(life, ptr);
+        take(life, ptr);
+    }
+    Ref& operator=(Ref&& other) noexcept {
+        if (this == &other) return *this;
+        LifeToken* old = std::exchange(life_, std::exchange(other.life_, nullptr));
+        ptr_ = std::exchange(other.ptr_, nullptr);
+        if (old) old->release();
         return *this;
     }
     ~Ref() {
@@ -165,6 +217,12 @@ class Ref {
         if (life) life->retain();
         life_ = life;
         ptr_ = ptr;
+    }
+    void take(LifeToken* life, const void* ptr) {
+        if (life) life->retain();
+        if (life_) life_->release();
+        life_ = life;
+        ptr_ = static_cast<T*>(const_cast<void*>(ptr));
     }
     T& deref() const {
         T* p = get();

@@ -34,6 +34,20 @@ const ClassInfo& Camera::classInfo() {
     return info;
 }
 
+void detail::copyText(std::string& to, const std::string& from) {
+    to = from;
+}
+
+Button& Button::operator=(const Button& other) {
+    Component::operator=(other);
+    interactable = other.interactable;
+    if (clicks_.size() != other.clicks_.size()) clicks_.resize(other.clicks_.size());
+    RefTurns turns;
+    ClickAction* to = clicks_.data();
+    for (const ClickAction& from : other.clicks_) (to++)->assign(from, turns);
+    return *this;
+}
+
 void Button::addClick(Component& target, std::string_view operation, OpArg arg) {
     const ClassInfo& targetClass = target.info();
     const Operation* op = targetClass.find(operation);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,43 @@
 
 namespace sd {
 
+namespace detail {
+
+// Whether two runs of `n` bytes are the same, for runs of up to 16 bytes: read as two words each,
+// overlapping, without a call.
+inline bool sameShortBytes(const char* a, const char* b, std::size_t n) {
+    const auto same = [a, b](std::size_t at, auto word) {
+        decltype(word) x;
+        decltype(word) y;
+        std::memcpy(&x, a + at, sizeof x);
+        std::memcpy(&y, b + at, sizeof y);
+        return x == y;
+    };
+    if (n >= 8) return same(0, std::uint64_t{}) && same(n - 8, std::uint64_t{});
+    if (n >= 4) return same(0, std::uint32_t{}) && same(n - 4, std::uint32_t{});
+    if (n == 0) return true;
+    return a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1];
+}
+
+inline bool sameBytes(const char* a, const char* b, std::size_t n) {
+    if (n <= 16) return sameShortBytes(a, b, n);
+    if (n <= 32) return sameShortBytes(a, b, 16) && sameShortBytes(a + n - 16, b + n - 16, 16);
+    return std::memcmp(a, b, n) == 0;
+}
+
+// Out of line: the test before it is what a copy mostly runs.
+void copyText(std::string& to, const std::string& from);
+
+// `to` made equal to `from`, left untouched when it already is: a scene copied again assigns its
+// widgets' texts from the prototype, and most read as they did.
+inline void assignChanged(std::string& to, const std::string& from) {
+    const std::size_t n = from.size();
+    if (to.size() == n && (n == 0 || sameBytes(to.data(), from.data(), n))) return;
+    copyText(to, from);
+}
+
+}  // namespace detail
+
 // One click action of a button: an operation of a component, with its bound argument.
 struct ClickAction {
     Ref<Component> target;
@@ -18,6 +56,28 @@ struct ClickAction {
     OpArg arg;
     const ClassInfo* targetClass = nullptr;  // for the action's name, even once the target is gone
     std::size_t namePlace = 0;               // the object's given names when the action was bound
+
+    ClickAction() = default;
+    ClickAction(const ClickAction&) = default;
+    ClickAction(ClickAction&&) noexcept = default;
+    ClickAction& operator=(ClickAction&&) noexcept = default;
+    ClickAction& operator=(const ClickAction& other) {
+        RefTurns turns;
+        assign(other, turns);
+        return *this;
+    }
+    // In place, field by field, its target turned through `turns`: a button made again from its
+    // prototype mostly gets the actions it had, and its argument's text is copied only when it
+    // differs.
+    void assign(const ClickAction& other, RefTurns& turns) {
+        target.assign(other.target, turns);
+        operation = other.operation;
+        arg.kind = other.arg.kind;
+        arg.i = other.arg.i;
+        detail::assignChanged(arg.s, other.arg.s);
+        targetClass = other.targetClass;
+        namePlace = other.namePlace;
+    }
 
     // The name the action gives its button: `Class.Operation`, `Class.Operation(3)` or
     // `Class.Operation(text)`.
@@ -30,6 +90,11 @@ class Button final : public Component {
     SD_COMPONENT(Button)
   public:
     static constexpr bool kResetInPlace = true;
+    Button() = default;
+    Button(const Button&) = default;
+    // The actions assigned in place, one run of references turned together (see RefTurns).
+    Button& operator=(const Button& other);
+
     bool interactable = true;
 
     // Binds an operation of `target` by name; the button's object then carries the action's name
@@ -53,6 +118,15 @@ class Text final : public Component {
     SD_COMPONENT(Text)
   public:
     static constexpr bool kResetInPlace = true;
+    Text() = default;
+    Text(const Text&) = default;
+    Text& operator=(const Text& other) {
+        Component::operator=(other);
+        detail::assignChanged(text, other.text);
+        color = other.color;
+        return *this;
+    }
+
     std::string text;
     glm::vec4 color{1.0f};
 };

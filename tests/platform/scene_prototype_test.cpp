@@ -25,13 +25,31 @@ class Holder final : public Component {
     Ref<Component> self;
     int value = 0;
     int awakes = 0;
+    std::string note;
+
+    void Set(int v) { value = v; }
+    void Note(const std::string& s) { note = s; }
 
   private:
     void awake() { ++awakes; }
 };
 
 const ClassInfo& Holder::classInfo() {
-    static const ClassInfo info{"Holder"};
+    static const ClassInfo info{
+        "Holder", {Operation::of("Set", &Holder::Set), Operation::of("Note", &Holder::Note)}};
+    return info;
+}
+
+// A second target for a button's actions.
+class Tally final : public Component {
+    SD_COMPONENT(Tally)
+  public:
+    int count = 0;
+    void Add() { ++count; }
+};
+
+const ClassInfo& Tally::classInfo() {
+    static const ClassInfo info{"Tally", {Operation::of("Add", &Tally::Add)}};
     return info;
 }
 
@@ -53,7 +71,12 @@ void buildFixture(Scene& scene) {
     Text& text = scene.create("Label", &hidden).addComponent<Text>();
     text.text = "copied";
     holder.later = text;
-    scene.create("Button").addComponent<Button>();
+    // Actions to the controller in a row, and one to another object between them.
+    Button& button = scene.create("Button").addComponent<Button>();
+    button.addClick(holder, "Set", OpArg::of(3));
+    button.addClick(holder, "Note", OpArg::of("a note long enough to be kept off the stack"));
+    button.addClick(first.addComponent<Tally>(), "Add");
+    button.addClick(holder, "Note", OpArg::of(std::string("short")));
     for (const auto& o : scene.objects()) holder.all.emplace_back(*o);
     // Built when shown, with a reference into the scene captured: it names the object it finds
     // there, or says that the reference leads out of the shown object's scene.
@@ -76,6 +99,43 @@ Holder& holderOf(Engine& engine) {
     return *h;
 }
 
+// Turns references to one object to another and counts those it leaves, as a scene copy does.
+class OneTurn final : public RefRedirect {
+  public:
+    OneTurn(const Component& from, const Component& to) : from_(from), to_(to) {}
+    void redirect(LifeToken*& life, const void*& ptr) override {
+        if (!life) return;
+        if (life != from_.life()) {
+            ++left;
+            return;
+        }
+        life = to_.life();
+        ptr = static_cast<const Component*>(&to_);
+    }
+    LifeToken* nextToken() override { return nullptr; }
+    int left = 0;
+
+  private:
+    const Component& from_;
+    const Component& to_;
+};
+
+TEST(RefTurnsTest, ARunOfReferencesTurnsAsEachAloneWouldAndCountsEveryOneLeft) {
+    Text original, copy, outside;
+    const std::vector<Ref<Component>> from = {&original, &original, &outside, &outside,
+                                              &original, nullptr,   &outside};
+    std::vector<Ref<Component>> to(from.size(), Ref<Component>(&outside));
+    OneTurn turn(original, copy);
+    activeRedirect = &turn;
+    RefTurns turns;
+    for (std::size_t i = 0; i < from.size(); ++i) to[i].assign(from[i], turns);
+    activeRedirect = nullptr;
+    const std::vector<Component*> expected = {&copy, &copy,   &outside, &outside,
+                                              &copy, nullptr, &outside};
+    for (std::size_t i = 0; i < to.size(); ++i) EXPECT_EQ(to[i].get(), expected[i]) << i;
+    EXPECT_EQ(turn.left, 3);
+}
+
 TEST(ScenePrototypeTest, EveryLoadGetsItsOwnCopyWithItsOwnReferences) {
     Engine engine;
     engine.registerPrototypedScene(0, buildFixture);
@@ -96,6 +156,13 @@ TEST(ScenePrototypeTest, EveryLoadGetsItsOwnCopyWithItsOwnReferences) {
     EXPECT_EQ(&holder.later->gameObject(), scene.objects()[3].get());
     EXPECT_EQ(holder.later->text, "copied");
     EXPECT_EQ(holder.self.get(), &holder);
+    const Button& button = *scene.objects()[4]->getComponent<Button>();
+    ASSERT_EQ(button.clicks().size(), 4u);
+    const std::vector<const Component*> targets = {
+        &holder, &holder, scene.objects()[0]->getComponent<Tally>(), &holder};
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        EXPECT_EQ(button.clicks()[i].target.get(), targets[i]) << i;
+    }
     ASSERT_EQ(holder.all.size(), scene.objects().size());
     for (std::size_t i = 0; i < holder.all.size(); ++i) {
         EXPECT_EQ(holder.all[i].get(), scene.objects()[i].get());
@@ -152,7 +219,12 @@ std::string describe(const Engine& engine) {
         out += " components=" + std::to_string(o.components().size());
         if (const Text* text = o.getComponent<Text>()) out += " text=" + text->text;
         if (const Button* button = o.getComponent<Button>()) {
-            out += " interactable=" + std::to_string(button->interactable);
+            out += " interactable=" + std::to_string(button->interactable) + " clicks=";
+            std::string name;
+            for (const ClickAction& click : button->clicks()) {
+                click.writeName(name);
+                out += name + "@" + at(click.target ? &click.target->gameObject() : nullptr) + ",";
+            }
         }
         if (const Holder* h = o.getComponent<Holder>()) {
             out += " value=" + std::to_string(h->value) + " earlier=" + at(h->earlier.get()) +
@@ -184,6 +256,7 @@ TEST(ScenePrototypeTest, AReleasedCopyIsMadeAgainInPlaceAsAFreshCopy) {
     holder.value = 8;
     holder.later->text = "changed";
     objects[4]->getComponent<Button>()->interactable = false;
+    objects[4]->getComponent<Button>()->addClick(holder, "Note", OpArg::of(std::string("shorT")));
     Ref<Text> old = holder.later;
     const Text* oldLabel = old.get();
     ASSERT_NE(describe(engine), fresh);

@@ -44,6 +44,27 @@ const ClassInfo& Target::classInfo() {
     return info;
 }
 
+// A text assigned over another equals it, whatever its length and wherever the two differ.
+TEST(TextTest, AssignedTextEqualsItsSource) {
+    for (std::size_t n = 0; n <= 40; ++n) {
+        std::string source;
+        for (std::size_t i = 0; i < n; ++i) source += static_cast<char>('a' + i % 26);
+        for (std::size_t at = 0; at < n; ++at) {
+            Text from, to;
+            from.text = source;
+            to.text = source;
+            to.text[at] = '#';
+            to = from;
+            EXPECT_EQ(to.text, source) << n << " " << at;
+        }
+        Text from, longer;
+        from.text = source;
+        longer.text = source + "!";
+        longer = from;
+        EXPECT_EQ(longer.text, source) << n;
+    }
+}
+
 class ButtonTest : public ::testing::Test {
   protected:
     void SetUp() override {
