@@ -270,8 +270,12 @@ std::vector<Component*>& Engine::classList(const ClassInfo& info) {
 }
 
 void Engine::registerComponent(Component& component) {
+    registerComponent(component, component.info());
+}
+
+void Engine::registerComponent(Component& component, const ClassInfo& info) {
     component.serial_ = ++nextSerial_;
-    auto& list = classList(component.info());
+    auto& list = classList(info);
     // Built in scene order, a component almost always comes last.
     if (list.empty() || inSceneOrder(list.back(), &component)) {
         list.push_back(&component);

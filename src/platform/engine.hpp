@@ -147,6 +147,8 @@ class Engine {
     void awakenComponent(Component& component);
     void addToFrameLists(Component& component);
     void registerComponent(Component& component);
+    // With its class known where it is added (no virtual lookup).
+    void registerComponent(Component& component, const ClassInfo& info);
     void runStarts();
     void runSequences();
     [[nodiscard]] bool timedWorkMayBeDue() const;

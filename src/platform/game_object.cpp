@@ -278,19 +278,7 @@ void GameObject::attach(std::unique_ptr<Component> component, const Hooks* hooks
     if (copiedAs_ >= 0) scene_->reshaped_ = true;
     if (!alive()) c.markDead();  // added to a destroyed object: it goes with it
     Engine& e = engine();
-    // The class is known where the component is added: its list, once the engine has one, is
-    // found by number, and a component built in scene order joins its end. Anything else (a first
-    // of its class, one that belongs earlier) the engine registers itself, with the same serial.
-    const std::size_t id = info.id();
-    auto* list =
-        id < e.byClass_.size() && e.byClass_[id].info ? &e.byClass_[id].components : nullptr;
-    c.serial_ = e.nextSerial_ + 1;
-    if (list && (list->empty() || e.inSceneOrder(list->back(), &c))) {
-        ++e.nextSerial_;
-        list->push_back(&c);
-    } else {
-        e.registerComponent(c);
-    }
+    e.registerComponent(c, info);
     if (awakened_ && activeInHierarchy_ && !e.building_) e.awakenComponent(c);
 }
 
