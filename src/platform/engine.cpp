@@ -157,12 +157,13 @@ void Engine::awakenBuilt() {
     // An awake may move objects to the persistent scene (the ad service does), so walk a list taken
     // before any awake runs. Objects the builder made persistent wake up here too.
     // Kept from load to load: a scene's objects are listed without growing a list each time.
+    // Hidden objects are left off: one an awake shows wakes up as it is shown, as it would here.
     std::vector<GameObject*>& built = toAwaken_;
     built.clear();
     for (Scene* scene : {active_.get(), persistent_.get()}) {
         if (!scene) continue;
         for (const auto& o : scene->objects_) {
-            if (!o->awakened_) built.push_back(o.get());
+            if (!o->awakened_ && o->activeInHierarchy_) built.push_back(o.get());
         }
     }
     for (std::size_t i = 0; i < built.size(); ++i) {
