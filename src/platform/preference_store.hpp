@@ -152,44 +152,16 @@ class MemoryStore final : public PreferenceStore {
         Memo& memo = memo_[((at * 0x9e3779b97f4a7c15ULL) >> kMemoShift) % memo_.size()];
         if (memo.text == key.data() && memo.size == key.size()) {
             if (memo.entry) {
-                if (memo.stamp == deletions_ && sameText(memo.entry->first.data(), key)) {
+                if (memo.stamp == deletions_ &&
+                    sameText(memo.entry->first.data(), key.data(), key.size())) {
                     return memo.entry;
                 }
-            } else if (memo.stamp == additions_ && sameText(memo.missed.data(), key)) {
+            } else if (memo.stamp == additions_ &&
+                       sameText(memo.missed.data(), key.data(), key.size())) {
                 return nullptr;
             }
         }
         return lookUp(key, memo);
-    }
-
-    // Whether the `b.size()` bytes at `a` are those of `b`, a word at a time: the compare of a
-    // key read from its memo, inline where a call to memcmp would cost more than the compare.
-    [[nodiscard]] static bool sameText(const char* a, std::string_view b) {
-        const std::size_t n = b.size();
-        const char* p = b.data();
-        if (n >= 8) {
-            for (std::size_t i = 0; i + 8 < n; i += 8) {
-                if (word64(a + i) != word64(p + i)) return false;
-            }
-            return word64(a + n - 8) == word64(p + n - 8);
-        }
-        if (n >= 4) {
-            return ((word32(a) ^ word32(p)) | (word32(a + n - 4) ^ word32(p + n - 4))) == 0;
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            if (a[i] != p[i]) return false;
-        }
-        return true;
-    }
-    static std::uint64_t word64(const char* p) {
-        std::uint64_t w;
-        std::memcpy(&w, p, sizeof w);
-        return w;
-    }
-    static std::uint32_t word32(const char* p) {
-        std::uint32_t w;
-        std::memcpy(&w, p, sizeof w);
-        return w;
     }
 
     StoredValues values_;

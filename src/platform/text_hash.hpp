@@ -37,6 +37,33 @@ namespace sd {
     return h ^ (h >> 32);
 }
 
+// Whether the `size` bytes at `a` and at `b` are the same, a word at a time, the last word
+// overlapping the one before it: the texts compared (profile keys, object names) are short, and a
+// call to the library's compare would cost more than comparing them.
+[[gnu::always_inline]] inline bool sameText(const char* a, const char* b, std::size_t size) {
+    const auto word64 = [](const char* p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    const auto word32 = [](const char* p) {
+        std::uint32_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    if (size >= 8) {
+        for (std::size_t i = 0; i + 8 < size; i += 8) {
+            if (word64(a + i) != word64(b + i)) return false;
+        }
+        return word64(a + size - 8) == word64(b + size - 8);
+    }
+    if (size >= 4) return word32(a) == word32(b) && word32(a + size - 4) == word32(b + size - 4);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
 // For the standard hashed containers keyed by text, looked up by view without making a string.
 struct TextHash {
     using is_transparent = void;

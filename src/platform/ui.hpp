@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,32 +8,11 @@
 #include <glm/glm.hpp>
 
 #include "platform/component.hpp"
+#include "platform/text_hash.hpp"
 
 namespace sd {
 
 namespace detail {
-
-// Whether two runs of `n` bytes are the same, for runs of up to 16 bytes: read as two words each,
-// overlapping, without a call.
-inline bool sameShortBytes(const char* a, const char* b, std::size_t n) {
-    const auto same = [a, b](std::size_t at, auto word) {
-        decltype(word) x;
-        decltype(word) y;
-        std::memcpy(&x, a + at, sizeof x);
-        std::memcpy(&y, b + at, sizeof y);
-        return x == y;
-    };
-    if (n >= 8) return same(0, std::uint64_t{}) && same(n - 8, std::uint64_t{});
-    if (n >= 4) return same(0, std::uint32_t{}) && same(n - 4, std::uint32_t{});
-    if (n == 0) return true;
-    return a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1];
-}
-
-inline bool sameBytes(const char* a, const char* b, std::size_t n) {
-    if (n <= 16) return sameShortBytes(a, b, n);
-    if (n <= 32) return sameShortBytes(a, b, 16) && sameShortBytes(a + n - 16, b + n - 16, 16);
-    return std::memcmp(a, b, n) == 0;
-}
 
 // Out of line: the test before it is what a copy mostly runs.
 void copyText(std::string& to, const std::string& from);
@@ -43,7 +21,7 @@ void copyText(std::string& to, const std::string& from);
 // widgets' texts from the prototype, and most read as they did.
 inline void assignChanged(std::string& to, const std::string& from) {
     const std::size_t n = from.size();
-    if (to.size() == n && (n == 0 || sameBytes(to.data(), from.data(), n))) return;
+    if (to.size() == n && sameText(to.data(), from.data(), n)) return;
     copyText(to, from);
 }
 

@@ -14,34 +14,8 @@ namespace sd::sim {
 
 namespace {
 
-template <class Word>
-Word wordAt(const char* p) {
-    Word word = 0;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-}
-
-// Whether two texts of `size` bytes are equal, a word at a time, the last word overlapping the one
-// before it: names are short, and a call to the library's compare would cost more than comparing
-// them.
-[[gnu::always_inline]] inline bool sameText(const char* a, const char* b, std::size_t size) {
-    if (size >= 8) {
-        for (std::size_t i = 0; i + 8 < size; i += 8) {
-            if (wordAt<std::uint64_t>(a + i) != wordAt<std::uint64_t>(b + i)) return false;
-        }
-        return wordAt<std::uint64_t>(a + size - 8) == wordAt<std::uint64_t>(b + size - 8);
-    }
-    if (size >= 4) {
-        return wordAt<std::uint32_t>(a) == wordAt<std::uint32_t>(b) &&
-               wordAt<std::uint32_t>(a + size - 4) == wordAt<std::uint32_t>(b + size - 4);
-    }
-    for (std::size_t i = 0; i < size; ++i) {
-        if (a[i] != b[i]) return false;
-    }
-    return true;
-}
-
-// Copies a name into the seen names' text alike, for the same reason.
+// Copies a name into the seen names' text a word at a time, as sameText compares them: names
+// are short, and a call to the library's copy would cost more than copying them.
 void copyText(char* to, const char* from, std::size_t size) {
     if (size >= 8) {
         for (std::size_t i = 0; i + 8 < size; i += 8) {
