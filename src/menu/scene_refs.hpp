@@ -24,10 +24,8 @@ template <class T>
     return i >= 0 ? element(array, static_cast<std::size_t>(i)) : nullptr;
 }
 
-// An object already in that state is left alone: its own flag decides the hierarchy's, so setting
-// it again changes nothing, and the menu's start sets dozens so.
 inline void setActive(GameObject* object, bool active) {
-    if (object && object->activeSelf() != active) object->setActive(active);
+    if (object) object->setActive(active);
 }
 
 inline void setActive(Button* button, bool active) {

@@ -200,8 +200,7 @@ GameObject* GameObject::parent() const {
     return transform_.parent() ? &transform_.parent()->gameObject() : nullptr;
 }
 
-void GameObject::setActive(bool active) {
-    if (!alive()) return;
+void GameObject::changeActive(bool active) {
     activeSelf_ = active;
     GameObject* p = parent();
     refreshHierarchy(p ? p->activeInHierarchy_ : true);

@@ -178,7 +178,11 @@ class GameObject final : public Object {
     // The object's own active flag, and whether it and every ancestor are active.
     [[nodiscard]] bool activeSelf() const { return activeSelf_; }
     [[nodiscard]] bool activeInHierarchy() const { return activeInHierarchy_; }
-    void setActive(bool active);
+    // Inline: its own flag and its parent's decide the hierarchy's, so setting the flag it has
+    // changes nothing, and the menus and popups set dozens so at every fill.
+    void setActive(bool active) {
+        if (alive() && activeSelf_ != active) changeActive(active);
+    }
 
     [[nodiscard]] Transform& transform() { return transform_; }
     [[nodiscard]] const Transform& transform() const { return transform_; }
@@ -249,6 +253,7 @@ class GameObject final : public Object {
     };
     void visitNames(NameSink& sink) const;
     void attach(std::unique_ptr<Component> component, const Hooks* hooks, const ClassInfo& info);
+    void changeActive(bool active);
     void refreshHierarchy(bool parentActive);
     void buildPendingContent();
     // Marks the object and its descendants destroyed.

@@ -19,54 +19,42 @@ const ClassInfo& RewardDisplayManager::classInfo() {
     return info;
 }
 
-namespace {
-
-// Reaches through the reference as `->` does (a missing object raises NullReference), and leaves
-// an object already in that state alone: its own flag decides the hierarchy's, so setting it
-// again changes nothing, and every fill of the popup sets some forty so.
-void setActive(const Ref<GameObject>& object, bool active) {
-    GameObject& o = *object;
-    if (o.activeSelf() != active) o.setActive(active);
-}
-
-}  // namespace
-
 // Steps 1 and 3 of filling the popup, shared with closing it: every icon, background and control
 // off, so that nothing of an earlier reward stays visible.
 void RewardDisplayManager::hideContents() {
-    setActive(goldKey, false);
-    setActive(amountTextObj, false);
-    setActive(coinMoney1, false);
-    setActive(coinMoney2, false);
-    setActive(coinMoney3, false);
-    setActive(backGround1, false);
-    setActive(backGround2, false);
-    setActive(backGround3, false);
-    setActive(backGround4, false);
-    setActive(AcceptNoAdButton, false);
-    setActive(AcceptWithAdButton, false);
-    setActive(RewardX2Button, false);
-    setActive(RewardCanvas, false);
-    setActive(rewardFail, false);
+    goldKey->setActive(false);
+    amountTextObj->setActive(false);
+    coinMoney1->setActive(false);
+    coinMoney2->setActive(false);
+    coinMoney3->setActive(false);
+    backGround1->setActive(false);
+    backGround2->setActive(false);
+    backGround3->setActive(false);
+    backGround4->setActive(false);
+    AcceptNoAdButton->setActive(false);
+    AcceptWithAdButton->setActive(false);
+    RewardX2Button->setActive(false);
+    RewardCanvas->setActive(false);
+    rewardFail->setActive(false);
 }
 
 void RewardDisplayManager::ShowReward(std::int32_t type, std::int32_t amount, bool doubleReward) {
     hideContents();
     rewardedCounter = 0;
-    for (auto& icon : carIcon) setActive(icon, false);
-    setActive(carOff, false);
+    for (auto& icon : carIcon) icon->setActive(false);
+    carOff->setActive(false);
 
     switch (type) {
         case rewards::kTypeKeys:
-            setActive(goldKey, true);
+            goldKey->setActive(true);
             amountText->text = "x" + std::to_string(amount);
-            setActive(amountTextObj, true);
+            amountTextObj->setActive(true);
             if (amount <= 1) {
-                setActive(backGround1, true);
+                backGround1->setActive(true);
             } else if (amount == 2) {
-                setActive(backGround2, true);
+                backGround2->setActive(true);
             } else {
-                setActive(backGround3, true);
+                backGround3->setActive(true);
             }
             break;
         case rewards::kTypeMoneySmall:
@@ -74,28 +62,28 @@ void RewardDisplayManager::ShowReward(std::int32_t type, std::int32_t amount, bo
         case rewards::kTypeMoneyLarge: {
             const bool small = type == rewards::kTypeMoneySmall;
             const bool medium = type == rewards::kTypeMoneyMedium;
-            setActive(small ? coinMoney1 : medium ? coinMoney2 : coinMoney3, true);
-            setActive(small ? backGround1 : medium ? backGround2 : backGround3, true);
+            (small ? coinMoney1 : medium ? coinMoney2 : coinMoney3)->setActive(true);
+            (small ? backGround1 : medium ? backGround2 : backGround3)->setActive(true);
             amountText->text = "+" + std::to_string(amount);
-            setActive(amountTextObj, true);
+            amountTextObj->setActive(true);
             break;
         }
         case rewards::kTypeCar:
             // A car number without a picture must not reach past the array.
             if (amount >= 1 && static_cast<std::size_t>(amount) <= carIcon.size()) {
-                setActive(carIcon[static_cast<std::size_t>(amount - 1)], true);
+                carIcon[static_cast<std::size_t>(amount - 1)]->setActive(true);
             } else {
                 engine().log().error("Car " + std::to_string(amount) + " has no picture (1 to " +
                                      std::to_string(carIcon.size()) +
                                      "); the reward is shown without a car icon");
             }
-            setActive(backGround4, true);
-            setActive(amountTextObj, false);
+            backGround4->setActive(true);
+            amountTextObj->setActive(false);
             break;
         case rewards::kTypeNoCarLeft:
-            setActive(carOff, true);
-            setActive(backGround4, true);
-            setActive(amountTextObj, false);
+            carOff->setActive(true);
+            backGround4->setActive(true);
+            amountTextObj->setActive(false);
             break;
         default:
             engine().log().info("switch type out of range");
@@ -105,17 +93,17 @@ void RewardDisplayManager::ShowReward(std::int32_t type, std::int32_t amount, bo
     currentType = type;
     currentAmount = amount;
 
-    setActive(AcceptNoAdButton, !doubleReward);
-    setActive(AcceptWithAdButton, doubleReward);
-    setActive(RewardX2Button, doubleReward);
-    setActive(RewardDisplayCanvas, true);
+    AcceptNoAdButton->setActive(!doubleReward);
+    AcceptWithAdButton->setActive(doubleReward);
+    RewardX2Button->setActive(doubleReward);
+    RewardDisplayCanvas->setActive(true);
 }
 
 void RewardDisplayManager::DisableRewardDisplay() {
-    setActive(RewardDisplayCanvas, false);
+    RewardDisplayCanvas->setActive(false);
     hideContents();
-    for (auto& icon : carIcon) setActive(icon, false);
-    setActive(carOff, false);
+    for (auto& icon : carIcon) icon->setActive(false);
+    carOff->setActive(false);
 }
 
 void RewardDisplayManager::DoubleRewardAd() {
