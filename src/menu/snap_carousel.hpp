@@ -67,9 +67,9 @@ class SnapCarousel : public Component {
         for (std::size_t i = near.first; i < near.last; ++i) {
             if (!(scroll_pos < pos[i] + half && scroll_pos > pos[i] - half)) continue;
             scaleToward(*children[i], kEmphasizedScale);
-            for (std::size_t j = 0; j < n; ++j) {
-                if (j != i) scaleToward(*children[j], kNormalScale);
-            }
+            // Every other page, in page order: the pages before it, then those after it.
+            for (std::size_t j = 0; j < i; ++j) scaleToward(*children[j], kNormalScale);
+            for (std::size_t j = i + 1; j < n; ++j) scaleToward(*children[j], kNormalScale);
         }
     }
 
