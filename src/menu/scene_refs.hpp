@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -40,9 +41,11 @@ inline void setInteractable(Button* button, bool interactable) {
 template <class T>
 void reportGaps(Log& log, std::string_view owner, std::string_view field,
                 const std::vector<Ref<T>>& array, std::size_t needed) {
-    std::size_t missing = 0;
-    for (std::size_t i = 0; i < needed; ++i) {
-        if (!element(array, i)) ++missing;
+    // Elements past the end are missing; of those present, the ones whose object is gone.
+    const std::size_t present = std::min(needed, array.size());
+    std::size_t missing = needed - present;
+    for (std::size_t i = 0; i < present; ++i) {
+        if (!array[i]) ++missing;
     }
     if (missing == 0) return;
     log.error(std::string(owner) + "." + std::string(field) + " lacks " + std::to_string(missing) +

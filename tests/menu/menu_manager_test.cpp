@@ -717,6 +717,7 @@ TEST(SceneFaults, ShortArraysAreReportedAndLeftOut) {
     m.adjust = [](MenuManager& menu) {
         menu.BuyButtons.resize(20);
         menu.CardCards.clear();
+        menu.GreyCardCards[3] = nullptr;  // one unbound inside the array
         menu.GarageTypeTops.resize(3);
         menu.PD_SR.resize(2);
         menu.moneyText = nullptr;
@@ -729,6 +730,8 @@ TEST(SceneFaults, ShortArraysAreReportedAndLeftOut) {
         m.logged("MenuManager.BuyButtons lacks 7 of its 27 elements; the menu leaves them out"));
     EXPECT_TRUE(
         m.logged("MenuManager.CardCards lacks 27 of its 27 elements; the menu leaves them out"));
+    EXPECT_TRUE(
+        m.logged("MenuManager.GreyCardCards lacks 1 of its 27 elements; the menu leaves them out"));
     EXPECT_TRUE(
         m.logged("MenuManager.GarageTypeTops lacks 4 of its 7 elements; the menu "
                  "leaves them out"));
