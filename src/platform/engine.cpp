@@ -297,10 +297,13 @@ void Engine::awakenComponent(Component& c) {
     c.awakened_ = true;
     if (c.hooks_->awake) guarded(c, "awake", [&] { c.hooks_->awake(c); });
     if (!c.alive()) return;
-    if (c.hooks_->start) {
+    const Hooks& hooks = *c.hooks_;
+    if (hooks.start) {
         pendingStart_.push_back(&c);
-    } else {
+    } else if (hooks.update || hooks.lateUpdate || hooks.gui) {
         addToFrameLists(c);
+    } else {
+        c.started_ = true;  // most of a scene's components (its widgets) have no frame work
     }
 }
 
