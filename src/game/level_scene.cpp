@@ -303,23 +303,18 @@ void buildContentNow(GameObject& root, F&& build) {
     }
 }
 
+// The level the start keeps, at its entry of the level list.
 void buildLevel(Scene& scene, const lc::Level& level, int index, GameController& gc,
-                const std::shared_ptr<const LevelUi>& ui, const GameController::Kept& kept) {
-    // A level the controller's start destroys at once is left out: its entry stays, empty.
-    if (!kept.keepsLevel(index)) {
-        gc.levels.emplace_back();
-        return;
-    }
+                const std::shared_ptr<const LevelUi>& ui) {
     // Written once at its final size: most level names are past the short-string length.
     constexpr std::string_view prefix = "Level ";
     std::string name;
     name.reserve(prefix.size() + level.name.size());
     name.append(prefix).append(level.name);
-    GameObject& root =
-        bind(node(scene, std::move(name), nullptr, false), "GameController", "levels", index);
-    gc.levels.emplace_back(root);
-    // The one level the start shows: its track is built now, under the hidden root, and wakes up
-    // with it as lazily built content would.
+    // The one level the start shows is built shown: the start's activation would find it so, and
+    // its content wakes up with the scene's other shown objects instead of in a walk of its own.
+    GameObject& root = bind(node(scene, std::move(name)), "GameController", "levels", index);
+    gc.levels[static_cast<std::size_t>(index)] = root;
     buildContentNow(root, [&level, &ui](GameObject& shown) { buildTrack(shown, level, *ui); });
 }
 
@@ -373,33 +368,39 @@ std::string carName(int number, std::string_view angle) {
     return name;
 }
 
+// Car `i` of list 1 (low angle) or 2 (high), shown or not, its body built at once or when shown.
+GameObject& buildCar(Scene& scene, int list, int i, bool shown, bool bodyNow) {
+    const std::string_view angle = list == 1 ? " low" : " high";
+    GameObject& car = node(scene, carName(i + 1, angle), nullptr, shown);
+    car.setTag(std::string(kCarColliderTag));
+    const auto body = [i](GameObject& built) { buildCarBody(built, i); };
+    if (bodyNow) {
+        buildContentNow(car, body);
+    } else {
+        car.buildWhenShown(body);
+    }
+    return bind(car, "GameController", list == 1 ? "coches1" : "coches2", i);
+}
+
 void buildCars(Scene& scene, GameController& gc, const GameController::Kept& kept) {
+    gc.coches1.resize(lc::kCarCount);
+    gc.coches2.resize(lc::kCarCount);
+    if (kept.carList != 0) {
+        // A chosen angle keeps one car of one list, which the start shows and drives: it alone is
+        // built, shown and with its body, and the others' entries stay empty.
+        if (kept.car < 0 || kept.car >= lc::kCarCount) return;
+        auto& cars = kept.carList == 1 ? gc.coches1 : gc.coches2;
+        cars[static_cast<std::size_t>(kept.car)] =
+            buildCar(scene, kept.carList, kept.car, true, true);
+        return;
+    }
     // Every car starts at the origin; the scene shows the first low-angle car until a camera
-    // angle has been chosen.
-    gc.coches1.reserve(lc::kCarCount);
-    gc.coches2.reserve(lc::kCarCount);
-    const std::string tag(kCarColliderTag);
+    // angle has been chosen. Each gets its body when something first shows it.
     for (int list = 1; list <= 2; ++list) {
         auto& cars = list == 1 ? gc.coches1 : gc.coches2;
-        const char* field = list == 1 ? "coches1" : "coches2";
-        const std::string_view angle = list == 1 ? " low" : " high";
         for (int i = 0; i < lc::kCarCount; ++i) {
-            // Likewise a car the start destroys (a chosen angle keeps one car of one list).
-            if (!kept.keepsCar(list, i)) {
-                cars.emplace_back();
-                continue;
-            }
-            GameObject& car = node(scene, carName(i + 1, angle), nullptr, list == 1 && i == 0);
-            car.setTag(tag);
-            // One car of the lists is driven, the others destroyed: only that one gets its body,
-            // now when the start shows it, else when something first shows it.
-            const auto body = [i](GameObject& shown) { buildCarBody(shown, i); };
-            if (kept.carList != 0) {
-                buildContentNow(car, body);
-            } else {
-                car.buildWhenShown(body);
-            }
-            cars.emplace_back(bind(car, "GameController", field, i));
+            cars[static_cast<std::size_t>(i)] =
+                buildCar(scene, list, i, list == 1 && i == 0, false);
         }
     }
 }
@@ -432,9 +433,11 @@ void finishLevelScene(Scene& scene, GameController& gc, LevelUi frameUi) {
 
     const auto ui = std::make_shared<const LevelUi>(std::move(frameUi));
     const GameController::Kept kept = GameController::keptBy(engine.prefs());
-    gc.levels.reserve(lc::kLevels.size());
-    for (std::size_t i = 0; i < lc::kLevels.size(); ++i) {
-        buildLevel(scene, lc::kLevels[i], static_cast<int>(i), gc, ui, kept);
+    // Only the level the start keeps is built; the entries of those it destroys at once stay
+    // empty.
+    gc.levels.resize(lc::kLevels.size());
+    if (kept.level >= 0 && static_cast<std::size_t>(kept.level) < lc::kLevels.size()) {
+        buildLevel(scene, lc::kLevels[static_cast<std::size_t>(kept.level)], kept.level, gc, ui);
     }
     buildFreeRoam(scene, gc, ui);
     buildCars(scene, gc, kept);

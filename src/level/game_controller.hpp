@@ -66,10 +66,6 @@ class GameController final : public Component {
         int level = -1;   // the one level of `levels` kept, -1 for none
         int carList = 0;  // 1 or 2: only car `car` of that list is kept; 0: both lists stay
         int car = -1;
-        [[nodiscard]] bool keepsLevel(int index) const { return index == level; }
-        [[nodiscard]] bool keepsCar(int list, int index) const {
-            return carList == 0 || (list == carList && index == car);
-        }
     };
     [[nodiscard]] static Kept keptBy(const PreferenceStore& prefs);
 
