@@ -53,6 +53,22 @@ inline constexpr glm::vec3 kUpAxis{0.0f, 1.0f, 0.0f};
 #endif
 }
 
+// Whether the 80 bytes at `a` are those at `kept` (16-byte aligned), bit for bit: five 16-byte
+// compares where the processor has them (a resting rig compares every node it reads every frame).
+[[nodiscard]] inline bool sameKeptBytes(const unsigned char* a, const unsigned char* kept) {
+#if defined(__SSE2__) || defined(_M_X64)
+    const auto* x = reinterpret_cast<const __m128i*>(a);
+    const auto* y = reinterpret_cast<const __m128i*>(kept);
+    __m128i same = _mm_cmpeq_epi8(_mm_loadu_si128(x), _mm_load_si128(y));
+    for (int k = 1; k < 5; ++k) {
+        same = _mm_and_si128(same, _mm_cmpeq_epi8(_mm_loadu_si128(x + k), _mm_load_si128(y + k)));
+    }
+    return _mm_movemask_epi8(same) == 0xFFFF;
+#else
+    return std::memcmp(a, kept, 80) == 0;
+#endif
+}
+
 // Position, rotation and scale of an object relative to its parent, and its place in the
 // hierarchy. Conventions: right-handed, +y up, +z forward (the direction a node faces), angles in
 // radians.
@@ -87,6 +103,36 @@ class Transform {
         return std::memcmp(&localPosition, kept, 12) == 0 &&
                std::memcmp(&localRotation, kept + 12, 16) == 0 &&
                std::memcmp(&localScale, kept + 28, 12) == 0;
+    }
+
+    // What a rest guard keeps of a node, so that one comparison tells that nothing of it a pass
+    // reads has changed: the local values, the parent and the list of children, byte for byte
+    // (an unchanged list has the same children). Kept the way the node holds them, they are
+    // compared in five 16-byte steps where the processor has them.
+    struct Kept {
+        alignas(16) unsigned char bytes[80]{};
+    };
+    void keep(Kept& kept) const {
+        if (keptInOne()) {
+            std::memcpy(kept.bytes, this, sizeof kept.bytes);
+            return;
+        }
+        std::memcpy(kept.bytes, &localPosition, 12);
+        std::memcpy(kept.bytes + 12, &localRotation, 16);
+        std::memcpy(kept.bytes + 28, &localScale, 12);
+        std::memcpy(kept.bytes + 40, &parent_, sizeof parent_);
+        const std::size_t children = children_.size();
+        const Transform* const* first = children_.data();
+        std::memcpy(kept.bytes + 48, &children, sizeof children);
+        std::memcpy(kept.bytes + 56, &first, sizeof first);
+        std::memset(kept.bytes + 64, 0, 16);
+    }
+    [[nodiscard]] bool holds(const Kept& kept) const {
+        if (keptInOne())
+            return sameKeptBytes(reinterpret_cast<const unsigned char*>(this), kept.bytes);
+        Kept now;
+        keep(now);
+        return std::memcmp(now.bytes, kept.bytes, sizeof now.bytes) == 0;
     }
 
     [[nodiscard]] glm::mat4 localToWorld() const;
@@ -136,6 +182,18 @@ class Transform {
     class Batch;
 
   private:
+    // Whether the local values, the owner, the parent and the list of children lie side by side,
+    // the node's first 80 bytes, so that a rest guard keeps and compares them as one.
+    [[nodiscard]] bool keptInOne() const {
+        const auto* self = reinterpret_cast<const unsigned char*>(this);
+        return reinterpret_cast<const unsigned char*>(&localPosition) == self &&
+               reinterpret_cast<const unsigned char*>(&localRotation) == self + 12 &&
+               reinterpret_cast<const unsigned char*>(&localScale) == self + 28 &&
+               reinterpret_cast<const unsigned char*>(&parent_) == self + 48 &&
+               reinterpret_cast<const unsigned char*>(&children_) == self + 56 &&
+               sizeof(ChildList) == 24;
+    }
+
     friend class GameObject;
     friend class Scene;
     friend class Engine;

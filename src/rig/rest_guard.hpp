@@ -58,8 +58,24 @@ class RestGuard {
         for (std::size_t k = 0; k < outside_; ++k) {
             startStamp_[k] = placements.parentStamp(*child_[k]);
         }
-        for (std::size_t i = 0; i < count_; ++i) start_[i] = localsOf(nodes[i]);
+        for (std::size_t i = 0; i < count_; ++i) {
+            if (nodes[i]) nodes[i]->keep(start_[i]);
+        }
         return false;
+    }
+
+    // The check at rest alone, each node read by `nodeAt(i)` (for i below `count`, in the order
+    // atRest is given them) as it is compared: a resting rig's frame finds its nodes without
+    // listing them first. False sends the frame on to atRest as before.
+    template <class NodeAt>
+    bool stillAtRest(std::size_t count, NodeAt&& nodeAt, std::span<const float> extra) const {
+        if (!resting_ || count != count_ || !sameExtra(extra)) return false;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Transform* node = nodeAt(i);
+            const Seen& seen = seen_[i];
+            if (node != seen.node || (node && !node->holds(seen.kept))) return false;
+        }
+        return outsideUnchanged();
     }
 
     // After the pass ran: whether it changed anything it reads, kept for the next frame.
@@ -72,8 +88,10 @@ class RestGuard {
             unchanged = unchanged && stamp_[k] == startStamp_[k];
         }
         for (std::size_t i = 0; i < count_; ++i) {
-            seen_[i].locals = localsOf(nodes[i]);
-            unchanged = unchanged && seen_[i].locals == start_[i];
+            const Transform* node = nodes[i];
+            if (!node) continue;
+            unchanged = unchanged && node->holds(start_[i]);
+            node->keep(seen_[i].kept);
         }
         resting_ = unchanged;
         busy_ = unchanged ? 0 : std::min(busy_ + 1, kBusyPasses);
@@ -86,35 +104,18 @@ class RestGuard {
     static constexpr std::size_t kMaxExtra = 16;
 
   private:
-    // A node's local values, compared bit for bit; laid out as a node holds them.
-    struct Locals {
-        glm::vec3 position{0.0f};
-        glm::quat rotation{0.0f, 0.0f, 0.0f, 0.0f};
-        glm::vec3 scale{0.0f};
-        friend bool operator==(const Locals& a, const Locals& b) {
-            return sameBits(a.position, b.position) && sameBits(a.rotation, b.rotation) &&
-                   sameBits(a.scale, b.scale);
-        }
-    };
-
-    static Locals localsOf(const Transform* node) {
-        if (!node) return {};
-        return {node->localPosition, node->localRotation, node->localScale};
-    }
-    // Laid out as a node holds its local values: one comparison covers the three (a resting rig
-    // compares every node every frame).
-    static bool holds(const Transform& node, const Locals& seen) {
-        static_assert(offsetof(Locals, rotation) == sizeof(glm::vec3) &&
-                      offsetof(Locals, scale) == sizeof(glm::vec3) + sizeof(glm::quat) &&
-                      sizeof(Locals) == 40);
-        return node.holdsLocals(reinterpret_cast<const unsigned char*>(&seen));
-    }
-
-    // An empty list may have no storage at all, so it is never handed to memcmp.
+    // Word by word, bit for bit, without a branch a word: a handful of numbers, fewer
+    // instructions than a call to memcmp.
     bool sameExtra(std::span<const float> extra) const {
-        return extra.size() == extraCount_ &&
-               (extra.empty() ||
-                std::memcmp(extra.data(), extra_.data(), extra.size() * sizeof(float)) == 0);
+        if (extra.size() != extraCount_) return false;
+        std::uint32_t differ = 0;
+        for (std::size_t i = 0; i < extra.size(); ++i) {
+            std::uint32_t a, b;
+            std::memcpy(&a, &extra[i], sizeof a);
+            std::memcpy(&b, &extra_[i], sizeof b);
+            differ |= a ^ b;
+        }
+        return differ == 0;
     }
 
     // Everything the last pass read after it ran, read again the same.
@@ -123,11 +124,11 @@ class RestGuard {
             const Transform* node = nodes[i];
             const Seen& seen = seen_[i];
             if (node != seen.node) return false;
-            if (node && (node->parent() != seen.parent || (node->childCount() == 0) != seen.leaf ||
-                         !holds(*node, seen.locals))) {
-                return false;
-            }
+            if (node && !node->holds(seen.kept)) return false;
         }
+        return outsideUnchanged();
+    }
+    bool outsideUnchanged() const {
         Transform::Batch placements;
         for (std::size_t k = 0; k < outside_; ++k) {
             if (placements.parentStamp(*child_[k]) != stamp_[k]) return false;
@@ -135,17 +136,15 @@ class RestGuard {
         return true;
     }
 
-    // The same nodes on the same parents, each with children or without as before (which way a
-    // pass turns its nodes may depend on it).
+    // The same nodes on the same parents (the parents outside them are listed from these; whether
+    // a node has children, which way a pass turns it may depend on, is kept with its values).
     bool sameShape(const Transform* const* nodes, std::size_t count) const {
         if (count != count_) return false;
         for (std::size_t i = 0; i < count; ++i) {
             const Transform* node = nodes[i];
             const Seen& seen = seen_[i];
             if (node != seen.node) return false;
-            if (node && (node->parent() != seen.parent || (node->childCount() == 0) != seen.leaf)) {
-                return false;
-            }
+            if (node && node->parent() != seen.parent) return false;
         }
         return true;
     }
@@ -159,7 +158,6 @@ class RestGuard {
             Seen& seen = seen_[i];
             seen.node = node;
             seen.parent = node ? node->parent() : nullptr;
-            seen.leaf = node && node->childCount() == 0;
             const Transform* parent = seen.parent;
             if (!parent || listed(parent, nodes, count)) continue;
             bool known = false;
@@ -178,13 +176,12 @@ class RestGuard {
 
     // Each node as the last pass left it, kept together as the check at rest reads it.
     struct Seen {
+        Transform::Kept kept;  // after the last pass
         const Transform* node = nullptr;
         const Transform* parent = nullptr;
-        bool leaf = false;
-        Locals locals;  // after the last pass
     };
     std::array<Seen, kMax> seen_{};
-    std::array<Locals, kMax> start_{};  // before it
+    std::array<Transform::Kept, kMax> start_{};  // before it
     // Parents that are not among the nodes: one child of each, and their placements' stamps.
     std::array<const Transform*, kMax> child_{};
     std::array<std::uint64_t, kMax> stamp_{};

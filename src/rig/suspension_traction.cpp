@@ -103,14 +103,15 @@ void SuspensionTraction::start() {
 }
 
 void SuspensionTraction::update() {
+    const auto& table = pairs();
+    auto endAt = [this, &table](std::size_t i) -> const Transform* {
+        const Pair& pair = table[i / 2];
+        const GameObject* end = (this->*(i % 2 == 0 ? pair.first : pair.second)).get();
+        return end ? &end->transform() : nullptr;
+    };
+    if (stretchRest_.stillAtRest(2 * kStretchedCount, endAt, {})) return;
     std::array<const Transform*, 2 * kStretchedCount> ends;
-    for (std::size_t i = 0; i < kStretchedCount; ++i) {
-        const Pair& pair = pairs()[i];
-        GameObject* first = (this->*pair.first).get();
-        GameObject* second = (this->*pair.second).get();
-        ends[2 * i] = first ? &first->transform() : nullptr;
-        ends[2 * i + 1] = second ? &second->transform() : nullptr;
-    }
+    for (std::size_t i = 0; i < ends.size(); ++i) ends[i] = endAt(i);
     if (stretchRest_.atRest(ends.data(), ends.size(), {})) return;
 
     Transform::Batch placements;
@@ -146,6 +147,12 @@ void SuspensionTraction::lateUpdate() {
         }
         return ends;
     }();
+    auto endAt = [this](std::size_t i) -> const Transform* {
+        const auto& pair = kAimed[i / 2];
+        const GameObject* end = (this->*(i % 2 == 0 ? pair.first : pair.second)).get();
+        return end ? &end->transform() : nullptr;
+    };
+    if (aimRest_.stillAtRest(2 * kPairCount, endAt, {})) return;
     std::array<Transform*, 2 * kPairCount> ends;
     for (std::size_t k = 0; k < kPairCount; ++k) {
         GameObject* first = (this->*kAimed[k].first).get();

@@ -56,13 +56,15 @@ void SuspensionWheelBolide::lateUpdate() {
         &S::wheelLook_FL, &S::wheelLook_FR, &S::susLook_FL,   &S::susLook_FR,
         &S::suspensionFL, &S::suspensionFR, &S::suspensionBL, &S::suspensionBR,
     };
-    std::array<const Transform*, std::size(kFields)> nodes;
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
+    auto nodeAt = [this](std::size_t i) -> const Transform* {
         const GameObject* node = (this->*kFields[i]).get();
-        nodes[i] = node ? &node->transform() : nullptr;
-    }
+        return node ? &node->transform() : nullptr;
+    };
     // The time step sets how far the arms ease: the same nodes at another step turn otherwise.
     const float step[] = {engine().time.deltaTime};
+    if (rest_.stillAtRest(std::size(kFields), nodeAt, step)) return;
+    std::array<const Transform*, std::size(kFields)> nodes;
+    for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i] = nodeAt(i);
     if (rest_.atRest(nodes.data(), nodes.size(), step)) return;
     pose();
     rest_.settled(nodes.data());
