@@ -102,11 +102,34 @@ void SuspensionTraction::start() {
     }
 }
 
+namespace {
+
+using EndField = Ref<GameObject> SuspensionTraction::*;
+
+// The ends of the pairs `order` names, first end then second, one field a node: a resting rig
+// reads each of its ends every frame.
+template <std::size_t kCount>
+std::array<EndField, 2 * kCount> endFields(const std::uint8_t* order) {
+    std::array<EndField, 2 * kCount> ends{};
+    for (std::size_t k = 0; k < kCount; ++k) {
+        const SuspensionTraction::Pair& pair = SuspensionTraction::pairs()[order[k]];
+        ends[2 * k] = pair.first;
+        ends[2 * k + 1] = pair.second;
+    }
+    return ends;
+}
+
+}  // namespace
+
 void SuspensionTraction::update() {
-    const auto& table = pairs();
-    auto endAt = [this, &table](std::size_t i) -> const Transform* {
-        const Pair& pair = table[i / 2];
-        const GameObject* end = (this->*(i % 2 == 0 ? pair.first : pair.second)).get();
+    // The stretched pairs in table order.
+    static const auto kEnds = [] {
+        std::array<std::uint8_t, kStretchedCount> order{};
+        for (std::size_t k = 0; k < kStretchedCount; ++k) order[k] = static_cast<std::uint8_t>(k);
+        return endFields<kStretchedCount>(order.data());
+    }();
+    auto endAt = [this](std::size_t i) -> const Transform* {
+        const GameObject* end = (this->*kEnds[i]).get();
         return end ? &end->transform() : nullptr;
     };
     if (stretchRest_.stillAtRest(2 * kStretchedCount, endAt, {})) return;
@@ -147,9 +170,9 @@ void SuspensionTraction::lateUpdate() {
         }
         return ends;
     }();
+    static const auto kEnds = endFields<kPairCount>(aimOrder().data());
     auto endAt = [this](std::size_t i) -> const Transform* {
-        const auto& pair = kAimed[i / 2];
-        const GameObject* end = (this->*(i % 2 == 0 ? pair.first : pair.second)).get();
+        const GameObject* end = (this->*kEnds[i]).get();
         return end ? &end->transform() : nullptr;
     };
     if (aimRest_.stillAtRest(2 * kPairCount, endAt, {})) return;
