@@ -74,9 +74,7 @@ struct TriggerBox {
 
 // The three numbers in the low lanes, read without reaching past them.
 inline __m128 lanes(const glm::vec3& v) {
-    double xy;  // x and y as one word: a vec3 need not be aligned for a double
-    std::memcpy(&xy, &v.x, sizeof xy);
-    return _mm_movelh_ps(_mm_castpd_ps(_mm_set_sd(xy)), _mm_load_ss(&v.z));
+    return Transform::Batch::lanes(v);
 }
 
 inline __m128 magnitude(__m128 v) {
@@ -85,9 +83,10 @@ inline __m128 magnitude(__m128 v) {
 
 [[gnu::always_inline]] inline TriggerBox triggerBox(Transform::Batch& placements,
                                                     const Collider& c) {
-    const Transform::Placement at = placements.placement(c.gameObject().transform());
-    const __m128 scale = magnitude(lanes(at.chainScale));
-    return {_mm_add_ps(lanes(at.position), _mm_mul_ps(lanes(c.center), scale)),
+    __m128 position, chainScale;
+    placements.placement(c.gameObject().transform(), position, chainScale);
+    const __m128 scale = magnitude(chainScale);
+    return {_mm_add_ps(position, _mm_mul_ps(lanes(c.center), scale)),
             _mm_mul_ps(magnitude(_mm_mul_ps(lanes(c.size), scale)), _mm_set1_ps(0.5f))};
 }
 

@@ -262,6 +262,35 @@ class Transform::Batch {
         const World* up = parentWorld(node);
         return up ? up->position + up->linear * node.localPosition : node.localPosition;
     }
+#if defined(__SSE2__) || defined(_M_X64)
+    // placement(node) with the three axes side by side in the low lanes (the fourth is never to
+    // be read): each lane the very operations, in the same order, of the placement found one
+    // number at a time (a physics step places every trigger of a level so).
+    void placement(const Transform& node, __m128& position, __m128& chainScale) {
+        const World* up = parentWorld(node);
+        const __m128 local = lanes(node.localPosition);
+        const __m128 scale = lanes(node.localScale);
+        if (!up) {
+            position = local;
+            chainScale = scale;
+            return;
+        }
+        const __m128 x = _mm_shuffle_ps(local, local, 0x00);
+        const __m128 y = _mm_shuffle_ps(local, local, 0x55);
+        const __m128 z = _mm_shuffle_ps(local, local, 0xAA);
+        __m128 turned = _mm_mul_ps(lanes(up->linear[0]), x);
+        turned = _mm_add_ps(turned, _mm_mul_ps(lanes(up->linear[1]), y));
+        turned = _mm_add_ps(turned, _mm_mul_ps(lanes(up->linear[2]), z));
+        position = _mm_add_ps(lanes(up->position), turned);
+        chainScale = _mm_mul_ps(lanes(up->scale), scale);
+    }
+    // The three numbers in the low lanes, read without reaching past them.
+    static __m128 lanes(const glm::vec3& v) {
+        double xy;  // x and y as one word: a vec3 need not be aligned for a double
+        std::memcpy(&xy, &v.x, sizeof xy);
+        return _mm_movelh_ps(_mm_castpd_ps(_mm_set_sd(xy)), _mm_load_ss(&v.z));
+    }
+#endif
     // Transform::faceEachOther within the pass.
     void faceEachOther(Transform& a, Transform& b);
     // faceEachOther(firsts[i], seconds[i]) for each i in turn. While the ends are all different

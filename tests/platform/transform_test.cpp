@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,39 @@ TEST_F(TransformTest, ActivityFollowsTheNewParent) {
 // path a turn can take (a common facing, a half turn against the parent, a free roll, coinciding
 // ends, a root end, more pairs than one run of lanes), and when an end is shared by two pairs or
 // has an end hung below it (where a turn changes what a later pair sees).
+#if defined(__SSE2__) || defined(_M_X64)
+// The placement found with the axes side by side is the one found a number at a time, to the last
+// bit: under a turned, unevenly scaled and mirrored parent chain, and at the root.
+TEST_F(TransformTest, PlacementsFoundSideBySideAreThePlacementsBitForBit) {
+    GameObject& root = engine.activeScene()->create("Root");
+    GameObject& arm = engine.activeScene()->create("Arm", &root);
+    GameObject& tip = engine.activeScene()->create("Tip", &arm);
+    root.transform().localPosition = {3.1f, -0.7f, 12.9f};
+    root.transform().localRotation = turn(37.0f, {1.0f, 2.0f, 0.5f});
+    root.transform().localScale = {1.3f, -0.6f, 2.2f};
+    arm.transform().localPosition = {-0.33f, 1.7f, 0.21f};
+    arm.transform().localRotation = turn(-121.0f, {0.2f, 1.0f, -0.4f});
+    arm.transform().localScale = {0.9f, 1.1f, -1.7f};
+    tip.transform().localPosition = {0.123f, -4.56f, 7.89f};
+    tip.transform().localScale = {-0.25f, 3.0f, 0.5f};
+    auto bits = [](__m128 v) {
+        float out[4];
+        _mm_storeu_ps(out, v);
+        return glm::vec3(out[0], out[1], out[2]);
+    };
+    for (GameObject* node : {&root, &arm, &tip}) {
+        SCOPED_TRACE(node->name());
+        Transform::Batch placements;
+        const Transform::Placement one = placements.placement(node->transform());
+        __m128 position, chainScale;
+        placements.placement(node->transform(), position, chainScale);
+        const glm::vec3 p = bits(position), s = bits(chainScale);
+        EXPECT_EQ(std::memcmp(&p, &one.position, sizeof p), 0);
+        EXPECT_EQ(std::memcmp(&s, &one.chainScale, sizeof s), 0);
+    }
+}
+#endif
+
 TEST_F(TransformTest, PairsTurnedAsABatchEndAsPairsTurnedOneByOne) {
     struct End {
         int parent;  // into the parents below; -1 for a root
