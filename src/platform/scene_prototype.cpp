@@ -263,9 +263,17 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
         to.objects_.reserve(first + count);
         for (auto& o : kept) to.objects_.push_back(std::move(o));
     }
+    // The tables read in place, their lengths held apart: the stores into the copy would
+    // otherwise send every loop back to the prototype for them.
+    const std::uint32_t* const componentCount = p.componentCount.data();
+    const ScenePrototype::Part* const parts = p.parts.data();
+    const ScenePrototype::Node* const nodes = p.nodes.data();
+    // The objects' places in scene order follow one another.
+    const std::uint64_t firstSerial = nextSerial_ + 1;
+    nextSerial_ += count;
     std::size_t k = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const ScenePrototype::Node& node = p.nodes[i];
+        const ScenePrototype::Node& node = nodes[i];
         if (!again) {
             to.objects_.push_back(std::make_unique<GameObject>(to, std::string(from[i]->name_)));
         }
@@ -294,7 +302,7 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
             }
             for (const GameObject::GivenName& given : src.names_) o.names_.appendSlot() = given;
         }
-        o.serial_ = ++nextSerial_;
+        o.serial_ = firstSerial + i;
         o.copiedAs_ = static_cast<std::int32_t>(i);
         o.activeSelf_ = node.activeSelf;
         o.activeInHierarchy_ = node.activeInHierarchy;
@@ -304,14 +312,15 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
         o.transform_.localScale = node.localScale;
         tokens[i] = o.life();
         bases[i] = const_cast<char*>(objectBase(o));
-        for (std::size_t j = 0; j < p.componentCount[i]; ++j, ++k) {
+        const std::size_t components = componentCount[i];
+        for (std::size_t j = 0; j < components; ++j, ++k) {
             if (Component* widget = again ? o.components_[j].get() : nullptr) {
                 widget->renewLife();
                 memory[k] = nullptr;
                 tokens[count + k] = widget->life();
                 bases[count + k] = const_cast<char*>(objectBase(*widget));
             } else {
-                const ScenePrototype::Part& part = p.parts[k];
+                const ScenePrototype::Part& part = parts[k];
                 memory[k] = static_cast<char*>(Component::operator new(part.size));
                 tokens[count + k] = LifeToken::make();
                 bases[count + k] = memory[k] + part.objectAt;
@@ -342,8 +351,9 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
     k = 0;
     for (std::size_t i = 0; i < count; ++i) {
         GameObject& o = *to.objects_[first + i];
-        for (std::size_t j = 0; j < p.componentCount[i]; ++j, ++k) {
-            const ScenePrototype::Part& part = p.parts[k];
+        const std::size_t components = componentCount[i];
+        for (std::size_t j = 0; j < components; ++j, ++k) {
+            const ScenePrototype::Part& part = parts[k];
             Component* made;
             if (!memory[k]) {
                 made = o.components_[j].get();
@@ -386,7 +396,7 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
         }
         // The content still to build, copied while references turn (it may capture some). A
         // kept object's was let go at its release.
-        if (p.nodes[i].pendingContent) o.pendingContent_ = from[i]->pendingContent_;
+        if (nodes[i].pendingContent) o.pendingContent_ = from[i]->pendingContent_;
     }
     if (redirect.foreign != 0) {
         log_.error("The copy of scene " + std::to_string(to.buildIndex()) + " holds " +
