@@ -14,12 +14,6 @@
 
 namespace sd::rig {
 
-// Compared bit for bit: a zero of either sign and a NaN count as their own values.
-template <class T>
-bool sameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
 // Tells a rig's frame pass when it would only write again what its nodes already hold. A pass is a
 // pure function of what it reads: the local values of its nodes, the placements they hang from and
 // a number of its own (the time step). When the last pass wrote nothing new (its nodes read after

@@ -159,30 +159,14 @@ void SuspensionTraction::update() {
 // and the wheel carriers) are looked up once, and the turns are found side by side.
 void SuspensionTraction::lateUpdate() {
     // The pairs' ends in aiming order, looked up in the table once.
-    static const auto kAimed = [] {
-        std::array<
-            std::pair<Ref<GameObject> SuspensionTraction::*, Ref<GameObject> SuspensionTraction::*>,
-            kPairCount>
-            ends{};
-        for (std::size_t k = 0; k < kPairCount; ++k) {
-            const Pair& pair = pairs()[aimOrder()[k]];
-            ends[k] = {pair.first, pair.second};
-        }
-        return ends;
-    }();
     static const auto kEnds = endFields<kPairCount>(aimOrder().data());
-    auto endAt = [this](std::size_t i) -> const Transform* {
-        const GameObject* end = (this->*kEnds[i]).get();
+    auto endAt = [this](std::size_t i) -> Transform* {
+        GameObject* end = (this->*kEnds[i]).get();
         return end ? &end->transform() : nullptr;
     };
     if (aimRest_.stillAtRest(2 * kPairCount, endAt, {})) return;
     std::array<Transform*, 2 * kPairCount> ends;
-    for (std::size_t k = 0; k < kPairCount; ++k) {
-        GameObject* first = (this->*kAimed[k].first).get();
-        GameObject* second = (this->*kAimed[k].second).get();
-        ends[2 * k] = first ? &first->transform() : nullptr;
-        ends[2 * k + 1] = second ? &second->transform() : nullptr;
-    }
+    for (std::size_t i = 0; i < ends.size(); ++i) ends[i] = endAt(i);
     if (aimRest_.atRest(ends.data(), ends.size(), {})) return;
     // The pairs with both ends bound, listed only when the pass runs (a parked car's frames
     // leave it out).
