@@ -29,19 +29,12 @@ class SmallList {
     SmallList() = default;
     SmallList(const SmallList&) = delete;
     SmallList& operator=(const SmallList&) = delete;
-    ~SmallList() {
-        // What owns an object (a component) goes first to last, as they were added: the inline
-        // ones in use here (those past them hold nothing), the spilled ones with their vector.
-        // Plain values (names) go with the array, in whatever order.
-        if constexpr (requires(T & x) { x.reset(); }) {
-            if (spilled_.empty()) {
-                for (std::size_t i = 0; i < size_; ++i) inline_[i].reset();
-            }
-        }
-    }
+    ~SmallList() { destroyAll(); }
 
-    // Destroys the elements as the destructor would, ahead of it (an owner whose other members
-    // must outlive them).
+    // What owns an object (a component) goes first to last, as they were added: the inline ones in
+    // use here (those past them hold nothing), the spilled ones with their vector. Plain values
+    // (names) go with the array, in whatever order. Called ahead of the destructor by an owner
+    // whose other members must outlive the elements.
     void destroyAll() {
         if constexpr (requires(T & x) { x.reset(); }) {
             if (spilled_.empty()) {
