@@ -92,14 +92,15 @@ ClickIds& clickIds() {
     return ids;
 }
 
-SceneNames::SceneNames() {
+const SceneNames::Ranges& SceneNames::noRanges() {
     static const Ranges none{};
-    ranges_ = &none;
+    return none;
 }
 
+SceneNames::SceneNames() : ranges_(&noRanges()) {}
+
 void SceneNames::index(const Scene& scene) {
-    static const Ranges none{};
-    ranges_ = &none;
+    ranges_ = &noRanges();
     entries_.clear();
     const Objects& objects = scene.objects();
     Kind& kind = kindOf(scene.buildIndex());

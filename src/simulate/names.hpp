@@ -222,6 +222,8 @@ class SceneNames {
         std::uint32_t end = 0;
     };
     using Ranges = std::array<Range, kNameCount>;
+    // The ranges of an index that holds nothing.
+    static const Ranges& noRanges();
     // The objects the kind's last walk saw, and what it found in them.
     struct Seen {
         std::vector<Mark> marks;  // in scene order
