@@ -41,6 +41,8 @@ struct CarHandling {
 class CarDriver final : public Component {
     SD_COMPONENT(CarDriver)
   public:
+    // It drives only while game time passes.
+    static constexpr bool kStillWhileTimeStops = true;
     // The driver's controls: throttle from -1 (reverse; a brake while rolling forward) to 1,
     // steering from -1 (left) to 1 (right), the brake from 0 to 1, the handbrake held or not.
     float throttle = 0.0f;

@@ -19,6 +19,9 @@ namespace sd {
 class CoinManager final : public Component {
     SD_COMPONENT(CoinManager)
   public:
+    // Its countdown runs on game time; its labels show its own counts, which change only in calls
+    // and triggers.
+    static constexpr bool kStillWhileTimeStops = true;
     // Bound by the scene.
     Ref<GameObject> gameOverCanvas;
     Ref<GameObject> winGameCanvas;

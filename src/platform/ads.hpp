@@ -127,6 +127,9 @@ class AdService {
                       LoadCallback done) = 0;
     // Runs the completions and events that are due. The engine calls it once a frame.
     virtual void deliverPending(Log& log) = 0;
+    // Nothing queued for the game: a delivery now would run nothing. A service that cannot tell
+    // says no.
+    [[nodiscard]] virtual bool idle() const { return false; }
 };
 
 // The consent service's privacy-options requirement, in its own order.
@@ -152,6 +155,8 @@ class ConsentService {
     [[nodiscard]] virtual PrivacyOptionsRequirementStatus privacyOptionsRequirementStatus()
         const = 0;
     virtual void deliverPending(Log& log) = 0;
+    // As AdService::idle.
+    [[nodiscard]] virtual bool idle() const { return false; }
 };
 
 // A simulated advertising service. Per ad kind a load fills or not, after a latency in frames,
@@ -182,6 +187,7 @@ class SimulatedAdService final : public AdService {
     void load(AdKind kind, std::string_view adUnitId, const AdRequest& request,
               LoadCallback done) override;
     void deliverPending(Log& log) override { queue_.deliver(log); }
+    [[nodiscard]] bool idle() const override { return queue_.size() == 0; }
 
     Config& config() { return config_; }
     // The next load of `kind` fails with a network error.
@@ -251,6 +257,7 @@ class SimulatedConsentService final : public ConsentService {
         return config_.privacy;
     }
     void deliverPending(Log& log) override { queue_.deliver(log); }
+    [[nodiscard]] bool idle() const override { return queue_.size() == 0; }
 
     Config& config() { return config_; }
     [[nodiscard]] int updates() const { return updates_; }

@@ -105,6 +105,11 @@ struct Hooks {
     void (*triggerEnter)(Component&, Collider&) = nullptr;
     void (*gui)(Component&) = nullptr;
     void (*destroyed)(Component&) = nullptr;
+    // Set for a class that declares `static constexpr bool kStillWhileTimeStops = true;`: while
+    // the game's time is stopped (time scale 0), once its per-frame hooks have run in a frame
+    // after the last change, running them again changes nothing. The engine then leaves them out
+    // of the frames in which nothing else happens.
+    bool stillWhileTimeStops = false;
 };
 
 // Builds the hook table of a class. Component classes befriend it (SD_COMPONENT) so their
@@ -130,6 +135,8 @@ struct HookTable {
                 h.gui = [](Component& c) { static_cast<T&>(c).onGui(); };
             if constexpr (requires(T & t) { t.onDestroy(); })
                 h.destroyed = [](Component& c) { static_cast<T&>(c).onDestroy(); };
+            if constexpr (requires { T::kStillWhileTimeStops; })
+                h.stillWhileTimeStops = T::kStillWhileTimeStops;
             return h;
         }();
         return hooks;

@@ -90,6 +90,7 @@ void Engine::guarded(Component& component, const char* occasion, F&& body) {
 
 void Engine::call(Component& target, const Operation& operation, const OpArg& arg) {
     if (!target.alive()) return;
+    noteChange();
     guarded(target, operation.name.c_str(), [&] { operation.call(target, arg); });
 }
 
@@ -127,6 +128,7 @@ void Engine::loadSceneAsync(int buildIndex) {
 }
 
 void Engine::applyLoad(int buildIndex) {
+    noteChange();
     auto it = builders_.find(buildIndex);
     if (it == builders_.end()) {
         log_.error("Scene " + std::to_string(buildIndex) + " is not in the build; nothing loaded");
@@ -325,6 +327,7 @@ void Engine::runStarts() {
             continue;
         }
         addToFrameLists(*c);
+        noteChange();
         guarded(*c, "start", [&] { c->hooks_->start(*c); });
     }
     pendingStart_.resize(kept);
@@ -375,15 +378,20 @@ void Engine::tick(double unscaledSeconds) {
         }
     }
 
+    bool still = stillSettled();
+    if (still) ++stillFramesSkipped_;
     for (std::size_t i = 0; i < updaters_.size(); ++i) {
         Component* c = updaters_[i];
         if (!c->alive() || !c->object_->activeInHierarchy_) continue;
+        if (still && c->hooks_->stillWhileTimeStops) continue;
         guarded(*c, "update", [&] { c->hooks_->update(*c); });
     }
 
     // The test inline, the walk apart: most frames of a wait have nothing due.
     if (timedWorkMayBeDue()) runSequences();
     // Consent first: its completions may start ad work that is due in this same frame.
+    // A service with work queued may run game code in its delivery: nothing is still then.
+    if (!services_.consent->idle() || !services_.ads->idle()) noteChange();
     {
         StoreOccasion unit(prefs());
         services_.consent->deliverPending(log_);
@@ -393,9 +401,11 @@ void Engine::tick(double unscaledSeconds) {
         services_.ads->deliverPending(log_);
     }
 
+    still = stillSettled();
     for (std::size_t i = 0; i < lateUpdaters_.size(); ++i) {
         Component* c = lateUpdaters_[i];
         if (!c->alive() || !c->object_->activeInHierarchy_) continue;
+        if (still && c->hooks_->stillWhileTimeStops) continue;
         guarded(*c, "lateUpdate", [&] { c->hooks_->lateUpdate(*c); });
     }
 
@@ -403,11 +413,18 @@ void Engine::tick(double unscaledSeconds) {
     for (std::size_t i = 0; i < guiDrawers_.size(); ++i) {
         Component* c = guiDrawers_[i];
         if (!c->alive() || !c->object_->activeInHierarchy_) continue;
+        if (still && c->hooks_->stillWhileTimeStops) continue;
         guarded(*c, "onGui", [&] { c->hooks_->gui(*c); });
     }
 
     // Most frames destroy nothing: the check is made here, without the call.
     if (!doomedObjects_.empty() || !doomedComponents_.empty()) freeDestroyed();
+
+    if (time.timeScale != 0.0f) {
+        stillFrames_ = 0;
+    } else if (stillFrames_ < 2) {
+        ++stillFrames_;
+    }
 }
 
 void Engine::schedule(Waiting& waiting, const WaitRequest& request) {
@@ -427,6 +444,7 @@ void Engine::schedule(Waiting& waiting, const WaitRequest& request) {
 }
 
 bool Engine::resume(Component& owner, Sequence::Handle handle) {
+    noteChange();
     {
         StoreOccasion unit(prefs());  // one step of a timed sequence
         handle.resume();
@@ -585,6 +603,7 @@ void Engine::farewellMarked(GameObject& object) {
 }
 
 void Engine::freeDestroyed() {
+    noteChange();
     if (doomedObjects_.empty() && doomedComponents_.empty()) return;
 
     // Every doomed component hears onDestroy once, before anything is freed. A reaction may

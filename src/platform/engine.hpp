@@ -75,6 +75,17 @@ class Engine {
 
     // One frame of `unscaledSeconds` real time, in the engine's frame order.
     void tick(double unscaledSeconds);
+    // While the game's time is stopped and nothing has changed for two frames, the per-frame
+    // hooks of classes that are still while time stops are left out (see Hooks). Off by default:
+    // a runner turns it on that changes the game only through calls, services and the game's own
+    // hooks (the simulator), or says noteChange() after any other change.
+    bool skipStillWork = false;
+    // Frames that left still hooks out, since the start.
+    [[nodiscard]] std::uint64_t stillFramesSkipped() const { return stillFramesSkipped_; }
+    // Said by a caller that changes a component's state other than through a call, an object's
+    // activity or its place (say, a field written directly) while time stands still: the next
+    // frames run every hook again.
+    void noteChange() { stillFrames_ = 0; }
 
     void destroy(GameObject& object);
     void destroy(Component& component);
@@ -209,6 +220,16 @@ class Engine {
     std::vector<Component*> updaters_;
     std::vector<Component*> lateUpdaters_;
     std::vector<Component*> guiDrawers_;
+    // Frames in a row that ran with the game's time stopped and in which nothing but per-frame
+    // hooks ran: no call, load, start, sequence step, service delivery, destruction or change of
+    // an object's activity or place, between the frames or within them.
+    std::uint32_t stillFrames_ = 0;
+    std::uint64_t stillFramesSkipped_ = 0;
+    // The first frame after a change runs every hook; the one after lets what it changed reach
+    // the hooks that ran before it; from the third on, still hooks would change nothing.
+    [[nodiscard]] bool stillSettled() const {
+        return stillFrames_ >= 2 && time.timeScale == 0.0f && skipStillWork;
+    }
     std::vector<Waiting> waiting_;
     std::vector<Scheduled> scheduled_;
     // What runSequences left: whether a sequence waits for the next frame, and the soonest due of

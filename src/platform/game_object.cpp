@@ -201,6 +201,7 @@ GameObject* GameObject::parent() const {
 }
 
 void GameObject::changeActive(bool active) {
+    engine().noteChange();
     activeSelf_ = active;
     GameObject* p = parent();
     refreshHierarchy(p ? p->activeInHierarchy_ : true);
@@ -221,6 +222,7 @@ void GameObject::setParent(GameObject* parent) {
             return;
         }
     }
+    e.noteChange();
     transform_.setParent(parent ? &parent->transform_ : nullptr);
     // A child lives in its root's scene: it is unloaded, or kept alive, with it.
     if (parent && &parent->scene() != scene_) e.moveTree(*this, parent->scene());

@@ -19,6 +19,8 @@ namespace sd {
 class SuspensionTraction final : public Component {
     SD_COMPONENT(SuspensionTraction)
   public:
+    // It poses its nodes from where their ends stand, nothing else.
+    static constexpr bool kStillWhileTimeStops = true;
     Ref<GameObject> susScal_1A, susScal_2A;
     Ref<GameObject> susScale_1B, susScale_2B;
     Ref<GameObject> susScale_1C, susScale_2C;

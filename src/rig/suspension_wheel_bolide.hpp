@@ -17,6 +17,8 @@ namespace sd {
 class SuspensionWheelBolide final : public Component {
     SD_COMPONENT(SuspensionWheelBolide)
   public:
+    // Its arms follow the wheels and ease by game time.
+    static constexpr bool kStillWhileTimeStops = true;
     Ref<GameObject> wheelFL, wheelFR, wheelBL, wheelBR;
     Ref<GameObject> wheelLook_FL, wheelLook_FR;
     Ref<GameObject> susLook_FL, susLook_FR;

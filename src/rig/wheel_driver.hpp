@@ -21,6 +21,8 @@ class Vehicle;
 class WheelDriver final : public Component {
     SD_COMPONENT(WheelDriver)
   public:
+    // It places the wheels where the vehicle, or game time, puts them.
+    static constexpr bool kStillWhileTimeStops = true;
     static constexpr std::size_t kFrontLeft = 0, kFrontRight = 1, kBackLeft = 2, kBackRight = 3;
     std::array<Ref<GameObject>, 4> wheels;  // front left, front right, back left, back right
 

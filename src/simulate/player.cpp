@@ -160,6 +160,8 @@ class Player {
         services.ads = &ads_;
         services.consent = &consent_;
         engine_ = std::make_unique<Engine>(services);
+        // The player changes the game only by pressing, entering volumes and watching ads.
+        engine_->skipStillWork = true;
         registerGameScenes(*engine_);
         engine_->startGame(kBootScene);
         noteScene();
