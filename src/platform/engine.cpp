@@ -274,32 +274,13 @@ void Engine::registerComponent(Component& component) {
     registerComponent(component, component.info());
 }
 
-void Engine::registerComponent(Component& component, const ClassInfo& info) {
-    component.serial_ = ++nextSerial_;
-    // A level's load adds some seventy components of a dozen classes already listed: their list
-    // is looked up in place, and grown (out of line) only for a class seen for the first time.
-    const std::size_t id = info.id();
-    if (id >= byClass_.size()) [[unlikely]] {
-        classList(info);
+void Engine::registerOutOfOrder(Component& component, const ClassInfo& info) {
+    std::vector<Component*>& list = classList(info);
+    if (list.empty() || inSceneOrder(list.back(), &component)) {
+        list.push_back(&component);
+        return;
     }
-    ClassList& listed = byClass_[id];
-    listed.info = &info;
-    std::vector<Component*>& list = listed.components;
-    // Built in scene order, a component almost always comes last: after a component of an older
-    // object of the same scene, or of its own object.
-    if (!list.empty()) {
-        const Component* last = list.back();
-        const GameObject& lastObject = *last->object_;
-        const GameObject& object = *component.object_;
-        if (lastObject.scene_ != object.scene_ || lastObject.serial_ > object.serial_) {
-            if (!inSceneOrder(last, &component)) {
-                list.insert(std::upper_bound(list.begin(), list.end(), &component, sceneOrder()),
-                            &component);
-                return;
-            }
-        }
-    }
-    list.push_back(&component);
+    list.insert(std::upper_bound(list.begin(), list.end(), &component, sceneOrder()), &component);
 }
 
 void Engine::awaken(GameObject& object) {
