@@ -276,10 +276,8 @@ void Engine::registerComponent(Component& component) {
     registerComponent(component, component.info());
 }
 
-void Engine::registerComponent(Component& component, const ClassInfo& info) {
-    component.serial_ = ++nextSerial_;
-    auto& list = classList(info);
-    // Built in scene order, a component almost always comes last.
+void Engine::registerOutOfOrder(Component& component, const ClassInfo& info) {
+    std::vector<Component*>& list = classList(info);
     if (list.empty() || inSceneOrder(list.back(), &component)) {
         list.push_back(&component);
         return;

@@ -158,8 +158,28 @@ class Engine {
     void awakenComponent(Component& component);
     void addToFrameLists(Component& component);
     void registerComponent(Component& component);
-    // With its class known where it is added (no virtual lookup).
-    void registerComponent(Component& component, const ClassInfo& info);
+    // With its class known where it is added (no virtual lookup). Inline: a level's load adds some
+    // seventy components of a dozen classes, each of them coming last in its class's list.
+    void registerComponent(Component& component, const ClassInfo& info) {
+        component.serial_ = ++nextSerial_;
+        const std::size_t id = info.id();
+        if (id < byClass_.size()) {
+            ClassList& listed = byClass_[id];
+            std::vector<Component*>& list = listed.components;
+            // After a component of an older object of the same scene, or of its own object.
+            if (listed.info && !list.empty()) {
+                const GameObject& last = *list.back()->object_;
+                const GameObject& object = *component.object_;
+                if (last.scene_ == object.scene_ && last.serial_ <= object.serial_) {
+                    list.push_back(&component);
+                    return;
+                }
+            }
+        }
+        registerOutOfOrder(component, info);
+    }
+    // The rest: a class seen for the first time or an empty list, a component placed among others.
+    void registerOutOfOrder(Component& component, const ClassInfo& info);
     void runStarts();
     void runSequences();
     [[nodiscard]] bool timedWorkMayBeDue() const;

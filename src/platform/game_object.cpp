@@ -278,7 +278,7 @@ void GameObject::attach(std::unique_ptr<Component> component, const Hooks* hooks
     components_.push_back(std::move(component));
     if (copiedAs_ >= 0) scene_->reshaped_ = true;
     if (!alive()) c.markDead();  // added to a destroyed object: it goes with it
-    Engine& e = engine();
+    Engine& e = scene_->engine();
     e.registerComponent(c, info);
     if (awakened_ && activeInHierarchy_ && !e.building_) e.awakenComponent(c);
 }

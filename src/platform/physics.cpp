@@ -19,18 +19,26 @@ const ClassInfo& Collider::classInfo() {
     return info;
 }
 
+namespace {
+
+// A collider's physics, reached through its object's scene in place: a level's load wakes and its
+// release forgets dozens of colliders.
+Physics& physicsOf(const Component& c) {
+    return c.gameObject().scene().engine().physics;
+}
+
+}  // namespace
+
 void Collider::awake() {
-    engine().physics.add(*this);
+    physicsOf(*this).add(*this);
 }
 
-void Collider::onDestroy() {
-    engine().physics.forget(this);
-}
-
-// A collider that never woke (its object was built inactive) hears no onDestroy, yet a queued
-// entry may name it.
+// Forgotten when freed, not in an onDestroy of its own: a destroyed collider is freed at the end
+// of the same frame, before any step could meet it, and a level's release then has no reset or
+// coin volume to walk down to for its farewell. A collider that never woke (its object was built
+// inactive) is forgotten the same way, as a queued entry may name it.
 Collider::~Collider() {
-    engine().physics.forget(this);
+    physicsOf(*this).forget(this);
 }
 
 namespace {

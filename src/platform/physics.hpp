@@ -40,7 +40,6 @@ class Collider final : public Component {
   private:
     friend class Physics;
     void awake();
-    void onDestroy();
 
     // Whether the engine's physics lists this collider now, so that adding and forgetting it need
     // not search a level's hundred colliders, and whether any of its lists of pairs and bodies may
