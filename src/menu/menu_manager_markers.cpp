@@ -1,4 +1,6 @@
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "menu/menu_manager.hpp"
 #include "menu/scene_refs.hpp"
@@ -28,6 +30,29 @@ const GroupFields& fieldsOf(MarkerGroup group) {
     return kGroupFields[static_cast<std::size_t>(group)];
 }
 
+// Which markers' keys the in-memory profile held at the last menu start on this thread, and when:
+// every start asks about all of them, and whether a key is held changes only with a key added or
+// deleted. (A store on disk is asked every time.)
+struct HeldMarkers {
+    std::uint64_t store = 0;  // the store's stamp; 0: nothing kept
+    std::uint64_t additions = 0;
+    std::uint64_t deletions = 0;
+    std::vector<bool> held;
+
+    [[nodiscard]] bool holdsFor(const MemoryStore& memory) const {
+        return store == memory.contentStamp().store && additions == memory.additions() &&
+               deletions == memory.deletions();
+    }
+    void lookUp(const MemoryStore& memory) {
+        held.clear();
+        for (const Marker& marker : markers()) held.push_back(memory.hasKey(marker.key));
+        store = memory.contentStamp().store;
+        additions = memory.additions();
+        deletions = memory.deletions();
+    }
+};
+thread_local HeldMarkers heldMarkers;
+
 }  // namespace
 
 void MenuManager::checkMarkerBindings() {
@@ -56,10 +81,17 @@ void MenuManager::showMarkers() {
         const auto levelMarkers = static_cast<std::int64_t>((this->*fields.levelMarkers).size());
         if (cleared < levelMarkers) menu::setActive((this->*fields.modeMarker).get(), true);
     }
-    for (const Marker& marker : markers()) {
-        if (prefs.hasKey(marker.key)) continue;
+    const std::vector<Marker>& all = markers();
+    const auto* memory = dynamic_cast<const MemoryStore*>(&prefs);
+    HeldMarkers& known = heldMarkers;
+    if (memory && !known.holdsFor(*memory)) known.lookUp(*memory);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Marker& marker = all[i];
+        if (memory ? known.held[i] : prefs.hasKey(marker.key)) continue;
         menu::setActive(menu::element(this->*fieldsOf(marker.group).levelMarkers, marker.element),
                         true);
+        // What the shown marker woke may have written keys: the rest are asked about again.
+        if (memory && !known.holdsFor(*memory)) known.lookUp(*memory);
     }
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -54,36 +56,27 @@ class SnapCarousel : public Component {
         const bool held = engine().input.pointerHeld;
         if (held && bar) scroll_pos = bar->value;
         // scroll_pos stays as it is for the rest of the frame.
-        const Span near = pagesNear(n, d);
+        if (!planHolds(n)) {
+            const Span near = pagesNear(n, d);
+            if (near.last - near.first > kPlanPages) {
+                testEveryPage(near, d, held ? nullptr : bar);
+                return;
+            }
+            makePlan(near, d);
+        }
+        const Plan& plan = plan_;
         if (!held && bar) {
-            for (std::size_t i = near.first; i < near.last; ++i) {
-                if (catches(pos[i], d))
-                    bar->value = bar->value + (pos[i] - bar->value) * kGlideRate;
+            for (std::uint8_t k = 0; k < plan.catching; ++k) {
+                bar->value = bar->value + (pos[plan.caught[k]] - bar->value) * kGlideRate;
             }
         }
-
-        const float half = d / 2.0f;
-        const auto& children = pages.children();
-        for (std::size_t i = near.first; i < near.last; ++i) {
-            if (!(scroll_pos < pos[i] + half && scroll_pos > pos[i] - half)) continue;
-            scaleToward(*children[i], kEmphasizedScale);
-            // Every other page, in page order: the pages before it, then those after it.
-            for (std::size_t j = 0; j < i; ++j) scaleToward(*children[j], kNormalScale);
-            for (std::size_t j = i + 1; j < n; ++j) scaleToward(*children[j], kNormalScale);
-        }
+        for (std::uint8_t k = 0; k < plan.emphasized; ++k) emphasize(plan.shown[k]);
     }
 
   private:
-    [[nodiscard]] bool catches(float page, float d) const {
-        if constexpr (kCatch == CatchWindow::HalfPage) {
-            const float w = d / 2.0f;
-            return scroll_pos < page + w && scroll_pos > page - w;
-        } else {
-            const double w = static_cast<double>(d) / 1.5;
-            const double at = static_cast<double>(scroll_pos);
-            return at < static_cast<double>(page) + w && at > static_cast<double>(page) - w;
-        }
-    }
+    // The most pages a frame's tests are kept for: a short list whole, or the pages near the
+    // release position of a long one.
+    static constexpr std::size_t kPlanPages = 8;
 
     // The pages whose windows can hold scroll_pos, [first, last): no window reaches further than
     // two pages from a page, so only the pages within two of scroll_pos / spacing are tested (in
@@ -95,14 +88,102 @@ class SnapCarousel : public Component {
         std::size_t last;
     };
     [[nodiscard]] Span pagesNear(std::size_t n, float d) const {
-        constexpr std::size_t kWhole = 8;
         constexpr std::size_t kMaxPages = std::size_t{1} << 20;  // spacing far above float error
-        if (n <= kWhole || n > kMaxPages || !std::isfinite(scroll_pos)) return {0, n};
+        if (n <= kPlanPages || n > kMaxPages || !std::isfinite(scroll_pos)) return {0, n};
         const double at = std::floor(static_cast<double>(scroll_pos) / static_cast<double>(d));
         const double top = static_cast<double>(n);
         const double first = std::clamp(at - 2.0, 0.0, top);
         const double last = std::clamp(at + 3.0, 0.0, top);
         return {static_cast<std::size_t>(first), static_cast<std::size_t>(last)};
+    }
+
+    // What the tests of a frame found: the pages that catch the release position and those it
+    // emphasizes, in page order. Both follow from the release position, the page count and the
+    // positions of the pages tested alone, so while those stay (every frame the list is left
+    // alone) the next frame's tests would find the same and are not made again.
+    struct Plan {
+        bool valid = false;
+        std::uint32_t scrollBits = 0;
+        std::size_t pages = 0;
+        std::size_t first = 0;
+        std::size_t count = 0;
+        float tested[kPlanPages] = {};
+        std::uint8_t catching = 0;
+        std::uint8_t emphasized = 0;
+        std::uint32_t caught[kPlanPages] = {};
+        std::uint32_t shown[kPlanPages] = {};
+    };
+
+    // Whether the plan is the one this frame's tests would make: the same release position and
+    // page count give the same span (see pagesNear), whose positions are then compared.
+    [[nodiscard]] bool planHolds(std::size_t n) const {
+        std::uint32_t bits;
+        std::memcpy(&bits, &scroll_pos, sizeof bits);
+        if (!plan_.valid || plan_.scrollBits != bits || plan_.pages != n) return false;
+        const float* tested = pos.data() + plan_.first;
+        for (std::size_t k = 0; k < plan_.count; ++k) {
+            std::uint32_t was, now;
+            std::memcpy(&was, &plan_.tested[k], sizeof was);
+            std::memcpy(&now, &tested[k], sizeof now);
+            if (was != now) return false;
+        }
+        return true;
+    }
+
+    void makePlan(Span near, float d) {
+        const std::size_t count = near.last - near.first;
+        const float* tested = pos.data() + near.first;
+        plan_.valid = true;
+        std::memcpy(&plan_.scrollBits, &scroll_pos, sizeof plan_.scrollBits);
+        plan_.pages = pos.size();
+        plan_.first = near.first;
+        plan_.count = count;
+        std::memcpy(plan_.tested, tested, count * sizeof(float));
+        plan_.catching = 0;
+        plan_.emphasized = 0;
+        const float half = d / 2.0f;
+        for (std::size_t k = 0; k < count; ++k) {
+            const auto page = static_cast<std::uint32_t>(near.first + k);
+            if (catches(tested[k], d)) plan_.caught[plan_.catching++] = page;
+            if (scroll_pos < tested[k] + half && scroll_pos > tested[k] - half) {
+                plan_.shown[plan_.emphasized++] = page;
+            }
+        }
+    }
+
+    // The frame's tests made one by one, for a span longer than a plan holds (a long list at a
+    // release position that is no finite number).
+    void testEveryPage(Span near, float d, Scrollbar* gliding) {
+        if (gliding) {
+            for (std::size_t i = near.first; i < near.last; ++i) {
+                if (catches(pos[i], d))
+                    gliding->value = gliding->value + (pos[i] - gliding->value) * kGlideRate;
+            }
+        }
+        const float half = d / 2.0f;
+        for (std::size_t i = near.first; i < near.last; ++i) {
+            if (scroll_pos < pos[i] + half && scroll_pos > pos[i] - half) emphasize(i);
+        }
+    }
+
+    // Page i drawn larger and every other page, in page order, smaller.
+    void emphasize(std::size_t i) {
+        const auto& children = gameObject().transform().children();
+        const std::size_t n = children.size();
+        scaleToward(*children[i], kEmphasizedScale);
+        for (std::size_t j = 0; j < i; ++j) scaleToward(*children[j], kNormalScale);
+        for (std::size_t j = i + 1; j < n; ++j) scaleToward(*children[j], kNormalScale);
+    }
+
+    [[nodiscard]] bool catches(float page, float d) const {
+        if constexpr (kCatch == CatchWindow::HalfPage) {
+            const float w = d / 2.0f;
+            return scroll_pos < page + w && scroll_pos > page - w;
+        } else {
+            const double w = static_cast<double>(d) / 1.5;
+            const double at = static_cast<double>(scroll_pos);
+            return at < static_cast<double>(page) + w && at > static_cast<double>(page) - w;
+        }
     }
 
     // The written scale keeps no depth: a page is a flat card.
@@ -113,10 +194,16 @@ class SnapCarousel : public Component {
     }
 
     // The scrollbar, or null once reported: a list without one keeps its emphasis but cannot
-    // follow the finger nor snap, and says so once rather than every frame.
+    // follow the finger nor snap, and says so once rather than every frame. The bound object's
+    // first live Scrollbar stays its first until it is destroyed, so it is looked for once.
     Scrollbar* boundScrollbar() {
         GameObject* object = scrollbar.get();
+        if (Scrollbar* found = found_.get(); found && &found->gameObject() == object) return found;
+        return findScrollbar(object);
+    }
+    Scrollbar* findScrollbar(GameObject* object) {
         Scrollbar* bar = object ? object->template getComponent<Scrollbar>() : nullptr;
+        found_ = Ref<Scrollbar>(bar);
         if (!bar && !reportedNoScrollbar_) {
             reportedNoScrollbar_ = true;
             engine().log().error(info().name() + " on \"" + gameObject().name() +
@@ -126,6 +213,8 @@ class SnapCarousel : public Component {
     }
 
     bool reportedNoScrollbar_ = false;
+    Ref<Scrollbar> found_;  // the bound object's Scrollbar as last found
+    Plan plan_;
 };
 
 }  // namespace sd

@@ -138,6 +138,8 @@ class MemoryStore final : public PreferenceStore {
     [[nodiscard]] std::uint64_t changes() const { return changes_; }
     // Counts deletions only: a value `find` returned stays where it is until its key is deleted.
     [[nodiscard]] std::uint64_t deletions() const { return deletions_; }
+    // Counts keys added: whether a key is held changes only when this or deletions() moves.
+    [[nodiscard]] std::uint64_t additions() const { return additions_; }
     [[nodiscard]] ContentStamp contentStamp() const override { return {serial_, changes_}; }
 
   private:

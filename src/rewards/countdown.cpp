@@ -40,7 +40,7 @@ void writeCountdown(std::string& out, double seconds) {
     formatNumbers(out, kCountdownPattern, hours, t / 60, t % 60);
 }
 
-void ShownCountdown::show(std::string& out, double seconds) {
+void ShownCountdown::showOutsideTheKeptSecond(std::string& out, double seconds) {
     const double left = seconds > 0.0 ? seconds : 0.0;
     // Under 100 hours both are the floors writeCountdown takes (truncation, for a number >= 0).
     const bool brief = left < kShortCountdownSeconds;
@@ -53,10 +53,22 @@ void ShownCountdown::show(std::string& out, double seconds) {
     writeCountdown(out, seconds);
     // Only the short form is a function of these two alone.
     valid_ = brief && hours < 100 && out.size() == sizeof text_;
+    from_ = 0.0;
+    to_ = 0.0;
     if (!valid_) return;
     hours_ = hours;
     whole_ = whole;
     std::memcpy(text_, out.data(), sizeof text_);
+    // The whole seconds are `whole` all through [whole, whole + 1); the hours, which never fall as
+    // the seconds grow, are the same at both ends of it, or the second is left to the full check.
+    const double first = static_cast<double>(whole);
+    const double next = first + 1.0;
+    const double last = std::nextafter(next, 0.0);
+    if (next <= kShortCountdownSeconds && static_cast<std::int32_t>(first / 3600.0) == hours &&
+        static_cast<std::int32_t>(last / 3600.0) == hours) {
+        from_ = first;
+        to_ = next;
+    }
 }
 
 }  // namespace sd::rewards

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace sd::rewards {
@@ -15,13 +16,27 @@ void writeCountdown(std::string& out, double seconds);
 // frames) and the label still holds that text, nothing is worked out again.
 class ShownCountdown {
   public:
-    void show(std::string& out, double seconds);
+    // Inline: inside the second last written the hours and whole seconds are those kept, and
+    // only the text needs looking at (nearly every frame).
+    void show(std::string& out, double seconds) {
+        const double left = seconds > 0.0 ? seconds : 0.0;
+        if (left >= from_ && left < to_ && out.size() == sizeof text_ &&
+            std::memcmp(out.data(), text_, sizeof text_) == 0) {
+            return;
+        }
+        showOutsideTheKeptSecond(out, seconds);
+    }
 
   private:
+    void showOutsideTheKeptSecond(std::string& out, double seconds);
+
     bool valid_ = false;
     std::int32_t hours_ = 0;
     std::int32_t whole_ = 0;
     char text_[8] = {};
+    // The seconds [from_, to_) show text_ (empty when no second is kept).
+    double from_ = 0.0;
+    double to_ = 0.0;
 };
 
 }  // namespace sd::rewards

@@ -599,6 +599,29 @@ TEST(Markers, ShowTheKeysAndCountersAsStoredAtTheStart) {
     EXPECT_EQ(menu.counter_PD_MR, 1);
 }
 
+// A marker follows its key at every start, however the key came or went in between: deleted, or
+// written by something other than the marker's own operation, or held by another profile.
+TEST(Markers, EachStartShowsTheKeysAsTheyAreThen) {
+    Menu m;
+    m.store.setInt("PolkaDot_MR_5", 1);
+    m.start();
+    EXPECT_FALSE(m.menu().PD_MR[4]->activeSelf());
+    m.restart();
+    EXPECT_FALSE(m.menu().PD_MR[4]->activeSelf());
+    m.store.deleteKey("PolkaDot_MR_5");
+    m.restart();
+    EXPECT_TRUE(m.menu().PD_MR[4]->activeSelf());
+    m.store.setString("PolkaDot_MR_6", "x");
+    m.restart();
+    EXPECT_FALSE(m.menu().PD_MR[5]->activeSelf());
+
+    Menu other;
+    other.start();
+    EXPECT_TRUE(other.menu().PD_MR[5]->activeSelf());
+    m.restart();
+    EXPECT_FALSE(m.menu().PD_MR[5]->activeSelf());
+}
+
 TEST(Markers, ClearingCountsOnceAndShowsAtTheNextStart) {
     Menu m;
     m.start();

@@ -187,6 +187,35 @@ TEST(SnapCarousel, MissingScrollbarIsReportedOnceAndTheListStillEmphasizes) {
     EXPECT_LT(f.scale(1).x, 0.9f);
 }
 
+// What a frame found is kept while the list is left alone; what it read changing between frames
+// is followed on the next one: a page position written by hand, another scrollbar bound, the
+// bound scrollbar destroyed.
+TEST(SnapCarousel, FramesFollowChangedPositionsAndScrollbars) {
+    CarouselFixture<swipeMenu> f(3);
+    f.frames(5);
+    EXPECT_GT(f.scale(0).x, 1.0f);
+    // Page 2 moved under the release position: it catches and is emphasized from the next frame.
+    f.snap->pos[2] = 0.0f;
+    f.snap->pos[0] = 1.0f;
+    const float before = f.scale(2).x;
+    f.frames(1);
+    EXPECT_FLOAT_EQ(f.scale(2).x, before + (1.2f - before) * 0.1f);
+
+    GameObject* other = nullptr;
+    Scrollbar* otherBar = nullptr;
+    other = &f.engine.activeScene()->create("OtherBar");
+    otherBar = &other->addComponent<Scrollbar>();
+    otherBar->value = 0.4f;
+    f.snap->scrollbar = *other;
+    f.frames(1);
+    EXPECT_FLOAT_EQ(otherBar->value, 0.4f + (0.0f - 0.4f) * 0.1f);
+
+    const std::size_t lines = f.engine.log().size();
+    f.engine.destroy(*otherBar);
+    f.frames(2);
+    EXPECT_EQ(f.engine.log().size(), lines + 1);  // reported once, as an unbound list
+}
+
 // A long list tests only the pages near the release position; every page's test, in page order,
 // written out plainly here, must give the same glide and scales to the last bit, at the edges of
 // windows, outside the list and for positions that are no number.

@@ -27,6 +27,10 @@ TEST(ShownNumber, TheLabelAlwaysSaysTheNumberItWasLastGiven) {
         {"negative", nullptr, -5, "-5"},
         {"widest", nullptr, INT_MIN, "-2147483648"},
         {"text of the same length", "-2147483647", INT_MIN, "-2147483648"},
+        {"eight digits", nullptr, 12345678, "12345678"},
+        {"a middle digit changed from outside", "12340678", 12345678, "12345678"},
+        {"two digits", nullptr, 42, "42"},
+        {"a short text changed from outside", "43", 42, "42"},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
