@@ -416,8 +416,10 @@ std::size_t Scene::firstChangedCopy(std::size_t from) const {
     const ScenePrototype::Node* const nodes = prototype_ ? prototype_->nodes.data() : nullptr;
     for (std::size_t i = from; i < count; ++i) {
         const GameObject& o = *objects_[i];
+        // An object's deriving names only ever turns on: the prototype's is read for those that
+        // derive some, a menu's buttons.
         if (o.copiedAs_ != static_cast<std::int32_t>(i) || !o.alive() || o.renamed_ ||
-            o.derivedNames_ != nodes[i].derivedNames) {
+            (o.derivedNames_ && !nodes[i].derivedNames)) {
             return i;
         }
     }
