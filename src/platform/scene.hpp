@@ -35,6 +35,18 @@ class Scene {
     [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& objects() const {
         return objects_;
     }
+    // The prototype the scene was copied from, or null for a scene its builder built.
+    [[nodiscard]] const ScenePrototype* prototype() const { return prototype_; }
+    // How many of the scene's first places the copy filled: the prototype's objects, as far as the
+    // scene holds as many (0 for a scene its builder built).
+    [[nodiscard]] std::size_t copiedPlaces() const;
+    // The first of those places from `from` on whose object no longer carries, for certain, the
+    // names the copy gave it (the prototype's), or copiedPlaces() when none: an object that is
+    // not the one the copy made there, or destroyed, or given names or a tag since, or whose
+    // components gained or lost one (in any of the copy's objects), or that derives names now
+    // and not then (a button that got its first click action). Click actions added to a button
+    // that had some are not told.
+    [[nodiscard]] std::size_t firstChangedCopy(std::size_t from) const;
 
   private:
     friend class Engine;

@@ -406,6 +406,26 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
     to.prototype_ = &p;
 }
 
+std::size_t Scene::copiedPlaces() const {
+    return prototype_ ? std::min(objects_.size(), prototype_->nodes.size()) : 0;
+}
+
+std::size_t Scene::firstChangedCopy(std::size_t from) const {
+    const std::size_t count = copiedPlaces();
+    if (reshaped_) return std::min(from, count);
+    const ScenePrototype::Node* const nodes = prototype_ ? prototype_->nodes.data() : nullptr;
+    for (std::size_t i = from; i < count; ++i) {
+        const GameObject& o = *objects_[i];
+        // An object's deriving names only ever turns on: the prototype's is read for those that
+        // derive some, a menu's buttons.
+        if (o.copiedAs_ != static_cast<std::int32_t>(i) || !o.alive() || o.renamed_ ||
+            (o.derivedNames_ && !nodes[i].derivedNames)) {
+            return i;
+        }
+    }
+    return count;
+}
+
 bool Engine::keepCopy(Scene& scene) {
     ScenePrototype& p = *scene.prototype_;
     auto& objects = scene.objects_;

@@ -69,17 +69,18 @@ class NameLookup {
         filter.middles |= letterBit(middleOf(name));
     }
     [[nodiscard]] int find(std::string_view name) const {
-        // A text whose length, last letter and middle letter no name has together is none of
-        // them, and most of a scene's are such: told without hashing it. (The last letter alone
-        // lets through names that differ in the middle, as a level's reset volumes do.)
-        if (name.empty()) return -1;
-        const Filter& filter = filters_[lengthSlot(name)];
-        if ((filter.ends & letterBit(name.back())) == 0 ||
-            (filter.middles & letterBit(middleOf(name))) == 0) {
-            return -1;
-        }
+        if (!mayHold(name)) return -1;
         const int* id = ids_.find(name);
         return id ? *id : -1;
+    }
+    // False for a text whose length, last letter and middle letter no name has together: none of
+    // them, as most of a scene's are, told without hashing it. (The last letter alone lets
+    // through names that differ in the middle, as a level's reset volumes do.)
+    [[nodiscard]] bool mayHold(std::string_view name) const {
+        if (name.empty()) return false;
+        const Filter& filter = filters_[lengthSlot(name)];
+        return (filter.ends & letterBit(name.back())) != 0 &&
+               (filter.middles & letterBit(middleOf(name))) != 0;
     }
 
   private:
@@ -174,17 +175,15 @@ ClickIds& clickIds();
 // The objects of the scene on screen that carry each name of the table, in scene order, whether
 // visible or not; kept from scene to scene (and game to game) to spare most scenes a walk.
 //
-// A scene of a kind is built by the same code at every load, object after object, so its names
-// sit at the same places in its object list as long as nothing in it was built lazily or
-// destroyed. The first load of a kind walks every object. A later load of it, when both hold only
-// live objects with no content waiting to be built, as many and with names as long, takes the
-// places found then, each checked to carry its name still.
+// A scene copied from a prototype gives the objects it copied the prototype's names at every copy,
+// and the engine tells which of them may carry others since (Scene::firstChangedCopy): what a walk
+// of one copy found in the others holds for every later copy, and only the objects changed in
+// either copy, and those built after the copy (a level's level and car, after its frame), are
+// looked up again.
 //
-// Any other scene (a level scene always holds content waiting to be built, and its level and car
-// vary) is walked again from the first object that differs from those the kind's last walk saw,
-// by name, names given, components, and whether destroyed or waiting for content: the places
-// found before it are taken, each checked as above. A level's frame is copied alike at every load
-// and comes first, so its level and car alone are walked.
+// Any other scene of a kind is walked whole, and a later one whose objects are as many, all live
+// with no content waiting to be built and with names as long as the last two walks saw, takes the
+// places found then, each checked to carry its name still.
 class SceneNames {
   public:
     SceneNames();
@@ -193,7 +192,7 @@ class SceneNames {
         const Range range = (*ranges_)[static_cast<std::size_t>(id)];
         return {entries_.data() + range.begin, range.end - range.begin};
     }
-    // Whether the last index() took the places of an earlier walk.
+    // Whether the last index() took the places of an earlier walk, for all or part of the scene.
     [[nodiscard]] bool reused() const { return reused_; }
 
   private:
@@ -208,14 +207,6 @@ class SceneNames {
         const Operation* operation = nullptr;
         std::int32_t arg = 0;
     };
-    // What a walk depends on, per object.
-    struct Mark {
-        std::uint32_t nameEnd = 0;  // where its name ends in the seen names' text
-        std::uint32_t nameSize = 0;
-        std::uint32_t given = 0;  // how many names it was given
-        std::uint32_t components = 0;
-        std::uint8_t flags = 0;  // alive, content pending, names derived
-    };
     // A name's objects among the index's entries.
     struct Range {
         std::uint32_t begin = 0;
@@ -224,67 +215,66 @@ class SceneNames {
     using Ranges = std::array<Range, kNameCount>;
     // The ranges of an index that holds nothing.
     static const Ranges& noRanges();
-    // The objects the kind's last walk saw, and what it found in them.
-    struct Seen {
-        std::vector<Mark> marks;  // in scene order
-        // The objects' names, one after another (the last mark says how far), and room after.
-        std::vector<char> names;
-        // The first object not live or with content to build (marks.size() when none).
-        std::size_t firstUnplain = 0;
-        std::vector<Placement> placements;  // in scene order
-        // The same grouped by name, each name's in scene order, and where each name's are.
+    // Places found, in scene order; the same grouped by name, each name's in scene order; and
+    // where each name's are among those.
+    struct Found {
+        std::vector<Placement> placements;
         std::vector<Placement> byName;
         Ranges ranges{};
+    };
+    // What a walk of one of the kind's copies found in the objects the copy made, and which of
+    // those it found changed since the copy (places in scene order).
+    struct Copied {
+        const ScenePrototype* prototype = nullptr;
+        std::size_t places = 0;  // the copy's places (Scene::copiedPlaces)
+        std::vector<std::uint32_t> changed;
+        Found found;  // in the unchanged ones
     };
     struct Kind {
         int scene = -1;
         // Whether the next scene of the kind may take the last walk's places whole (by names'
         // lengths): that walk, and the one before it, saw only live objects with nothing to build.
         bool plain = false;
-        bool record = true;  // whether the last walk saw only such objects
-        Seen seen;
+        bool record = true;                    // whether the last walk saw only such objects
+        std::vector<std::uint32_t> nameSizes;  // per object, as the last walk saw it
+        Found walked;                          // what the last walk found
+        Copied copied;
+        Found mixed;  // a copy's: the places taken from `copied` and those looked up after them
     };
     using Objects = std::vector<std::unique_ptr<GameObject>>;
-    // The objects a walk saw from where the scene first differed from its kind's last one (a
-    // level's level and car, after its frame) and what it found there; kept per worker, as every
-    // player's game builds a level and car alike.
-    struct Tail {
-        int scene = -1;
-        std::size_t from = 0;
-        std::size_t count = 0;    // the scene's objects
-        std::vector<Mark> marks;  // name ends counted from the tail's first name
-        std::vector<char> names;
-        std::size_t firstUnplain = 0;  // counted from `from`; marks.size() when none
-        std::vector<Placement> placements;
-    };
-    static Tail& tailFor(int scene, const Objects& objects, std::size_t from);
 
     Kind& kindOf(int scene);
-    bool placeTail(Kind& kind, const Objects& objects, std::size_t from);
-    static void keepTail(const Kind& kind, const Objects& objects, std::size_t from,
-                         std::size_t firstUnplain);
+    void indexCopy(Kind& kind, const Scene& scene);
+    // Keeps what was just found in the copy's unchanged objects, for the kind's later copies.
+    void keepCopied(Copied& copied, const Scene& scene);
     static bool builtAlike(const Kind& kind, const Objects& objects);
     bool placeAgain(const Kind& kind, const Objects& objects);
-    static std::uint8_t flagsOf(const GameObject& object);
-    static std::size_t alikeCount(const Mark* marks, const char* names, std::size_t count,
-                                  const Objects& objects, std::size_t from);
-    static std::size_t sameStart(const Seen& seen, const Objects& objects);
-    std::size_t placeStart(const Seen& seen, const Objects& objects);
     static inline bool carries(const GameObject& object, const Placement& p,
                                const std::vector<std::string>& names);
-    // Returns the first object from `from` on not live or with content to build (the objects'
-    // count when none).
-    std::size_t walk(Kind& kind, const Objects& objects, std::size_t from);
-    void groupByName(Seen& seen);
-    void take(const Seen& seen, const Objects& objects);
+    // Looks up every name of the object (at `position`) and adds its places to found_.
+    void lookUp(const GameObject& object, std::size_t position) {
+        // Most objects have only a name of their own, and one none of the table's: told here,
+        // without the call.
+        if (object.givenNameCount() == 0 && !object.hasDerivedNames() &&
+            !nameTable().ids.mayHold(object.name())) {
+            return;
+        }
+        lookUpNames(object, position);
+    }
+    void lookUpNames(const GameObject& object, std::size_t position);
+    // Every object looked up, and what the walk finds kept for the kind's next scene.
+    void walk(Kind& kind, const Objects& objects);
+    void groupByName(Found& found);
+    void take(const Found& found, const Objects& objects);
 
     // The objects of the names the index holds, grouped by name; ranges_ says where each name's
-    // are (the ranges of the kind last indexed).
+    // are (the ranges of what was last taken).
     std::vector<Ref<GameObject>> entries_;
     const Ranges* ranges_;
-    std::deque<Kind> kinds_;        // by scene kind; a deque, as ranges_ points into one
-    std::vector<Placement> found_;  // the places the current index found
-    std::vector<int> names_;        // the names found, as groupByName meets them
+    std::deque<Kind> kinds_;              // by scene kind; a deque, as ranges_ points into one
+    std::vector<Placement> found_;        // the places the current index found
+    std::vector<int> names_;              // the names found, as groupByName meets them
+    std::vector<std::uint32_t> changed_;  // the current copy's changed objects' places
     bool reused_ = false;
 };
 

@@ -2,6 +2,7 @@
 // order and state the builder leaves them, with references turned to the load's own objects.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -329,6 +330,89 @@ TEST(ScenePrototypeTest, TheEachLoadStepRunsAfterEveryCopy) {
         EXPECT_EQ(objects.front()->transform().childCount(), 3u);
         EXPECT_EQ(engine.physics.gravity, 1.0f);
     }
+}
+
+// Objects whose names a copy gives them: a plain one, a bound one, a button with no action yet, a
+// root whose content is built when shown, and one after it.
+void buildNamed(Scene& scene) {
+    scene.create("Plain");
+    scene.create("Bound").bind("Holder", "later");
+    GameObject& quiet = scene.create("Quiet");
+    quiet.addComponent<Button>();
+    quiet.addComponent<Tally>();
+    GameObject& hidden = scene.create("Hidden");
+    hidden.setActive(false);
+    hidden.buildWhenShown([](GameObject& shown) { shown.scene().create("Shown", &shown); });
+    scene.create("Last");
+}
+
+void buildAfterCopy(Scene& scene) {
+    scene.create("PerLoad");
+}
+
+// Whatever a load does to a copied object that may change the names it carries marks it, and only
+// it (all of them, once a copied object's components change); the next copy is as made again.
+TEST(ScenePrototypeTest, ACopyTellsWhichOfItsObjectsMayCarryOtherNamesThanTheCopyGaveThem) {
+    Engine engine;
+    engine.registerPrototypedScene(0, buildNamed, buildAfterCopy);
+    engine.registerScene(1, buildNamed);
+    engine.startGame(0);
+    const auto objectAt = [&](std::size_t place) -> GameObject& {
+        return *engine.activeScene()->objects()[place];
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::size_t first;  // the first place told changed
+        std::size_t next;   // the next after it, or 5 when none
+    };
+    const Case cases[] = {
+        {"as copied", [] {}, 5, 5},
+        {"given a name", [&] { objectAt(1).addName("Extra"); }, 1, 5},
+        {"bound", [&] { objectAt(0).bind("Holder", "note"); }, 0, 5},
+        {"tagged", [&] { objectAt(4).setTag("Other"); }, 4, 5},
+        {"a button's first action",
+         [&] {
+             GameObject& quiet = objectAt(2);
+             quiet.getComponent<Button>()->addClick(*quiet.getComponent<Tally>(), "Add");
+         },
+         2, 5},
+        {"destroyed", [&] { engine.destroy(objectAt(3)); }, 3, 5},
+        // Those after it move up a place.
+        {"destroyed and freed",
+         [&] {
+             engine.destroy(objectAt(1));
+             engine.tick(kFrame);
+         },
+         1, 2},
+        // Built right after its root, where the last copied object was: that one moves past the
+        // copied places.
+        {"content shown", [&] { objectAt(3).setActive(true); }, 4, 5},
+        {"a component added", [&] { objectAt(4).addComponent<Text>(); }, 0, 1},
+        {"a component destroyed",
+         [&] {
+             engine.destroy(*objectAt(2).getComponent<Tally>());
+             engine.tick(kFrame);
+         },
+         0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.loadScene(0);
+        engine.tick(kFrame);
+        const Scene& scene = *engine.activeScene();
+        ASSERT_NE(scene.prototype(), nullptr);
+        ASSERT_EQ(scene.copiedPlaces(), 5u);  // the object built after the copy is none of them
+        ASSERT_EQ(scene.firstChangedCopy(0), 5u);
+        c.change();
+        EXPECT_EQ(scene.firstChangedCopy(0), c.first);
+        EXPECT_EQ(scene.firstChangedCopy(c.first + 1), c.next);
+    }
+    engine.loadScene(1);
+    engine.tick(kFrame);
+    EXPECT_EQ(engine.activeScene()->prototype(), nullptr);
+    EXPECT_EQ(engine.activeScene()->copiedPlaces(), 0u);
+    EXPECT_EQ(engine.log().errorCount(), 0u);
 }
 
 }  // namespace

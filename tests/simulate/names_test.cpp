@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/engine.hpp"
+#include "platform/ui.hpp"
 
 namespace sd::sim {
 namespace {
@@ -200,6 +202,119 @@ TEST_F(SceneNamesTest, ASceneWithContentToBuildTakesThePlacesOfItsLikeStart) {
     names.index(*engine.activeScene());
     EXPECT_EQ(coinsOf(names), objectsNamed(*engine.activeScene(), "Coin"));
     EXPECT_EQ(coinsOf(names).size(), 2u);
+}
+
+// A kind copied from a prototype, as the menu and the level's frame are, with objects built after
+// the copy as a level's level and car are.
+constexpr int kCopiedKind = 6;
+int builtAfterCopy = 0;
+
+// Its action gives a button one of the table's names.
+class Rater final : public Component {
+    SD_COMPONENT(Rater)
+  public:
+    void NotNow() {}
+};
+
+const ClassInfo& Rater::classInfo() {
+    static const ClassInfo info{"RateManager", {Operation::of("NotNow", &Rater::NotNow)}};
+    return info;
+}
+
+void buildCopied(Scene& scene) {
+    scene.create("Coin");
+    scene.create("Ramp");
+    GameObject& rate = scene.create("Rate");
+    rate.addComponent<Button>().addClick(rate.addComponent<Rater>(), "NotNow");
+    GameObject& quiet = scene.create("Quiet");
+    quiet.addComponent<Button>();
+    quiet.addComponent<Rater>();
+    GameObject& hidden = scene.create("Hidden");
+    hidden.setActive(false);
+    hidden.buildWhenShown([](GameObject& root) { root.scene().create("Coin", &root); });
+    scene.create("FinishLine");
+}
+
+void buildAfterCopy(Scene& scene) {
+    for (int i = 0; i < builtAfterCopy; ++i) scene.create(i % 2 == 0 ? "Coin" : "Cone");
+}
+
+// Each name of the table has, in the index, the live objects that carry it now, in scene order.
+void expectIndexedAsCarried(const SceneNames& names, const Scene& scene) {
+    for (int id = 0; id < kNameCount; ++id) {
+        const std::string& name = nameTable().names[static_cast<std::size_t>(id)];
+        std::vector<const GameObject*> carried;
+        for (const auto& object : scene.objects()) {
+            if (!name.empty() && object->alive() && object->hasName(name)) {
+                carried.push_back(object.get());
+            }
+        }
+        std::vector<const GameObject*> indexed;
+        for (const Ref<GameObject>& ref : names.objectsNamed(id)) indexed.push_back(ref.get());
+        EXPECT_EQ(indexed, carried) << name;
+    }
+}
+
+// Whatever a load did to the copied objects or built after them, the index holds what they carry,
+// and the next copy, its objects as copied again, holds the prototype's names.
+TEST(CopiedSceneNamesTest, EveryCopyIsIndexedAsItsObjectsCarryTheirNamesNow) {
+    Engine engine;
+    engine.registerPrototypedScene(kCopiedKind, buildCopied, buildAfterCopy);
+    builtAfterCopy = 0;
+    engine.startGame(kCopiedKind);
+    const auto objectAt = [&](std::size_t place) -> GameObject& {
+        return *engine.activeScene()->objects()[place];
+    };
+    struct Step {
+        const char* what;
+        int after;  // objects built after the copy
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        // First, so that the index's first walk finds a copied object changed.
+        {"a copied object given a name", 0, [&] { objectAt(0).addName("FinishLine"); }},
+        {"the copy after it", 0, [] {}},
+        {"objects built after the copy", 3, [] {}},
+        {"fewer of them", 1, [] {}},
+        {"a button's first action", 0,
+         [&] {
+             GameObject& quiet = objectAt(3);
+             quiet.getComponent<Button>()->addClick(*quiet.getComponent<Rater>(), "NotNow");
+         }},
+        {"content built in the copy", 2, [&] { objectAt(4).setActive(true); }},
+        {"a copied object destroyed", 2, [&] { engine.destroy(objectAt(0)); }},
+        {"destroyed and freed", 2,
+         [&] {
+             engine.destroy(objectAt(0));
+             engine.tick(1.0 / 60.0);
+         }},
+        {"a copied object given a component", 1,
+         [&] {
+             objectAt(1).addComponent<Button>().addClick(*objectAt(2).getComponent<Rater>(),
+                                                         "NotNow");
+         }},
+        {"the copy after it", 1, [] {}},
+        {"a copied button destroyed", 0,
+         [&] {
+             engine.destroy(*objectAt(2).getComponent<Button>());
+             engine.tick(1.0 / 60.0);
+         }},
+        {"the copy after it", 0, [] {}},
+    };
+    SceneNames names;
+    for (int round = 0; round < 2; ++round) {
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(step.what) + ", round " + std::to_string(round));
+            builtAfterCopy = step.after;
+            engine.loadScene(kCopiedKind);
+            engine.tick(1.0 / 60.0);
+            step.change();
+            names.index(*engine.activeScene());
+            expectIndexedAsCarried(names, *engine.activeScene());
+        }
+    }
+    EXPECT_TRUE(names.reused());
+    EXPECT_EQ(engine.log().errorCount(), 0u);
 }
 
 }  // namespace
