@@ -138,7 +138,8 @@ class SnapCarousel : public Component {
         plan_.pages = pos.size();
         plan_.first = near.first;
         plan_.count = count;
-        std::memcpy(plan_.tested, tested, count * sizeof(float));
+        if (count > 0)
+            std::memcpy(plan_.tested, tested, count * sizeof(float));  // no pages: no data
         plan_.catching = 0;
         plan_.emphasized = 0;
         const float half = d / 2.0f;
