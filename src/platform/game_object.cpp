@@ -285,10 +285,16 @@ void GameObject::refreshHierarchy(bool parentActive) {
 
 void GameObject::hideInHierarchy() {
     activeInHierarchy_ = false;
-    // What was hidden below stays so, and stays unwalked.
+    // What was hidden below stays so, and stays unwalked; a leaf (most are: captions, icons) is
+    // hidden where it is met.
     for (Transform* child : transform_.children_) {
         GameObject& below = child->gameObject();
-        if (below.activeInHierarchy_) below.hideInHierarchy();
+        if (!below.activeInHierarchy_) continue;
+        if (below.transform_.children_.empty()) {
+            below.activeInHierarchy_ = false;
+        } else {
+            below.hideInHierarchy();
+        }
     }
 }
 
