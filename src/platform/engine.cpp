@@ -166,7 +166,7 @@ void Engine::awakenBuilt() {
         if (scene) total += scene->objects_.size();
     }
     if (built.size() < total) built.resize(total);
-    // Every object written, those to wake kept: a menu's hundreds of hidden objects cost no branch.
+    // Every object is written and those to wake counted: no growth check for a menu's hundreds.
     GameObject** const listed = built.data();
     std::size_t count = 0;
     for (const Scene* scene : {active_.get(), persistent_.get()}) {
