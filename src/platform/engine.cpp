@@ -161,15 +161,24 @@ void Engine::awakenBuilt() {
     // Kept from load to load: a scene's objects are listed without growing a list each time.
     // Hidden objects are left off: one an awake shows wakes up as it is shown, as it would here.
     std::vector<GameObject*>& built = toAwaken_;
-    built.clear();
-    for (Scene* scene : {active_.get(), persistent_.get()}) {
+    std::size_t total = 0;
+    for (const Scene* scene : {active_.get(), persistent_.get()}) {
+        if (scene) total += scene->objects_.size();
+    }
+    if (built.size() < total) built.resize(total);
+    // Every object is written and those to wake counted: no growth check for a menu's hundreds.
+    GameObject** const listed = built.data();
+    std::size_t count = 0;
+    for (const Scene* scene : {active_.get(), persistent_.get()}) {
         if (!scene) continue;
-        for (const auto& o : scene->objects_) {
-            if (!o->awakened_ && o->activeInHierarchy_) built.push_back(o.get());
+        for (const auto& owned : scene->objects_) {
+            GameObject* o = owned.get();
+            listed[count] = o;
+            count += static_cast<std::size_t>(!o->awakened_ && o->activeInHierarchy_);
         }
     }
-    for (std::size_t i = 0; i < built.size(); ++i) {
-        GameObject* o = built[i];
+    for (std::size_t i = 0; i < count; ++i) {
+        GameObject* o = listed[i];
         if (o->alive() && o->activeInHierarchy_ && !o->awakened_) awaken(*o);
     }
 }
@@ -287,9 +296,15 @@ void Engine::registerOutOfOrder(Component& component, const ClassInfo& info) {
 
 void Engine::awaken(GameObject& object) {
     object.awakened_ = true;
+    if (!object.wakeWork_) return;
+    // By index: an awake may add components, which wake here too.
+    bool work = false;
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
-        awakenComponent(*object.components_[i]);
+        Component& c = *object.components_[i];
+        work = work || GameObject::wakeWorkOf(*c.hooks_);
+        awakenComponent(c);
     }
+    object.wakeWork_ = work;
 }
 
 void Engine::awakenComponent(Component& c) {

@@ -254,19 +254,47 @@ void GameObject::buildPendingContent() {
 void GameObject::refreshHierarchy(bool parentActive) {
     bool now = parentActive && activeSelf_ && alive();
     if (now == activeInHierarchy_) return;  // nothing changes below
-    if (now && pendingContent_) {
+    if (!now) {
+        hideInHierarchy();
+        return;
+    }
+    if (pendingContent_) {
         // Built while still hidden, so that what it makes wakes up below as if it had been there.
         buildPendingContent();
         now = parentActive && activeSelf_ && alive();
         if (now == activeInHierarchy_) return;
+        if (!now) {
+            hideInHierarchy();
+            return;
+        }
     }
-    activeInHierarchy_ = now;
+    activeInHierarchy_ = true;
     Engine& e = engine();
     // Components added while the object was hidden awake now (awaken skips those already awake).
-    if (now && !e.building_) e.awaken(*this);
-    // A reaction may re-parent children; walk by index over the live list.
+    if (!e.building_) e.awaken(*this);
+    // A reaction may re-parent children, or hide this object again; walk by index over the live
+    // list. A child whose activity stays as it is (a hidden panel of a shown menu) is passed by.
     for (std::size_t i = 0; i < transform_.children_.size(); ++i) {
-        transform_.children_[i]->gameObject().refreshHierarchy(activeInHierarchy_);
+        GameObject& child = transform_.children_[i]->gameObject();
+        const bool shown = activeInHierarchy_;
+        if ((shown && child.activeSelf_ && child.alive()) != child.activeInHierarchy_) {
+            child.refreshHierarchy(shown);
+        }
+    }
+}
+
+void GameObject::hideInHierarchy() {
+    activeInHierarchy_ = false;
+    // What was hidden below stays so, and stays unwalked; a leaf (most are: captions, icons) is
+    // hidden where it is met.
+    for (Transform* child : transform_.children_) {
+        GameObject& below = child->gameObject();
+        if (!below.activeInHierarchy_) continue;
+        if (below.transform_.children_.empty()) {
+            below.activeInHierarchy_ = false;
+        } else {
+            below.hideInHierarchy();
+        }
     }
 }
 
@@ -276,6 +304,7 @@ void GameObject::attach(std::unique_ptr<Component> component, const Hooks* hooks
     c.object_ = this;
     c.hooks_ = hooks;
     components_.push_back(std::move(component));
+    wakeWork_ = wakeWork_ || wakeWorkOf(*hooks);
     if (copiedAs_ >= 0) scene_->reshaped_ = true;
     if (!alive()) c.markDead();  // added to a destroyed object: it goes with it
     Engine& e = scene_->engine();

@@ -245,9 +245,17 @@ class GameObject final : public Object {
         std::string large_;
     };
     void visitNames(NameSink& sink) const;
+    // What makes wakeWork_: whether components of a class do anything on waking.
+    [[nodiscard]] static bool wakeWorkOf(const Hooks& hooks) {
+        return hooks.awake || hooks.start || hooks.update || hooks.lateUpdate || hooks.gui ||
+               hooks.destroyed;
+    }
     void attach(std::unique_ptr<Component> component, const Hooks* hooks, const ClassInfo& info);
     void changeActive(bool active);
     void refreshHierarchy(bool parentActive);
+    // refreshHierarchy for an object active in the hierarchy whose parent is not (or that is
+    // hidden itself): no reaction runs, so the walk goes only down the branches that were shown.
+    void hideInHierarchy();
     void buildPendingContent();
     // Marks the object and its descendants destroyed.
     void kill();
@@ -261,6 +269,11 @@ class GameObject final : public Object {
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool awakened_ = false;
+    // Whether a component of it may have something to do on waking: an awake, start, per-frame or
+    // onDestroy hook (one without is never asked anything that its waking decides). Cleared by a
+    // wake that found none, set by a component added with some: a menu's hundreds of widgets, and
+    // their copies in the next load, are then only marked awake.
+    bool wakeWork_ = true;
     bool derivedNames_ = false;  // a component derives names (see Component::deriveNames)
     bool tagListed_ = false;     // in the engine's list of tagged objects
     // While its scene is released: this object or one below it has a component to hear onDestroy,

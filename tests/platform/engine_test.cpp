@@ -199,6 +199,19 @@ const ClassInfo& OnlyUpdate::classInfo() {
     return info;
 }
 
+// Only an onDestroy: it hears it only if it was woken.
+class OnlyFarewell final : public Component {
+    SD_COMPONENT(OnlyFarewell)
+
+  private:
+    void onDestroy() { note(*this, "farewell"); }
+};
+
+const ClassInfo& OnlyFarewell::classInfo() {
+    static const ClassInfo info{"OnlyFarewell"};
+    return info;
+}
+
 class EngineTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -746,6 +759,83 @@ TEST_F(EngineTest, UpdateSkipsInactiveObjectsAndResumesWithoutANewStart) {
     frames(1);
     EXPECT_EQ(journal, (std::vector<std::string>{"update Child"}));
     EXPECT_EQ(single<Probe>().updates, 3);
+}
+
+// A hide walks only the branches that were shown: what was hidden below keeps its own flag and
+// stays hidden when the hide is undone, and wakes only when it is shown itself.
+TEST_F(EngineTest, HidingAndShowingAPanelLeavesItsHiddenBranchesAsTheyWere) {
+    engine->registerScene(0, [](Scene& s) {
+        GameObject& panel = s.create("Panel");
+        GameObject& shown = s.create("Shown", &panel);
+        s.create("Shown child", &shown).addComponent<Probe>();
+        GameObject& closed = s.create("Closed", &panel);
+        closed.setActive(false);
+        s.create("Closed child", &closed).addComponent<Probe>();
+    });
+    engine->startGame(0);
+    GameObject& panel = *object("Panel");
+    auto activity = [this] {
+        std::string out;
+        for (const char* name : {"Panel", "Shown", "Shown child", "Closed", "Closed child"}) {
+            const GameObject& o = *object(name);
+            out += o.activeSelf() ? (o.activeInHierarchy() ? 'A' : 'a') : '-';
+        }
+        return out;
+    };
+    EXPECT_EQ(activity(), "AAA-a");
+    panel.setActive(false);
+    EXPECT_EQ(activity(), "-aa-a");
+    journal.clear();
+    panel.setActive(true);
+    EXPECT_EQ(activity(), "AAA-a");
+    EXPECT_TRUE(journal.empty());  // nothing wakes twice
+    object("Closed")->setActive(true);
+    EXPECT_EQ(activity(), "AAAAA");
+    EXPECT_EQ(journal, (std::vector<std::string>{"awake Closed child"}));
+}
+
+// An awake that hides its parent's panel while the panel is being shown: the panel's later
+// children stay hidden and asleep.
+TEST_F(EngineTest, AShowThatAnAwakeUndoesLeavesTheRestOfThePanelAsleep) {
+    engine->registerScene(0, [](Scene& s) {
+        GameObject& panel = s.create("Panel");
+        panel.setActive(false);
+        s.create("First", &panel).addComponent<Probe>().whenAwake = [&panel](Probe&) {
+            panel.setActive(false);
+        };
+        s.create("Second", &panel).addComponent<Probe>();
+    });
+    engine->startGame(0);
+    object("Panel")->setActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"awake First"}));
+    EXPECT_FALSE(object("First")->activeInHierarchy());
+    EXPECT_FALSE(object("Second")->activeInHierarchy());
+    EXPECT_TRUE(object("Second")->activeSelf());
+}
+
+// An object whose components do nothing on waking is only marked awake; one given later, while
+// it is hidden or shown, still wakes, and one with only an onDestroy wakes to hear it.
+TEST_F(EngineTest, ComponentsGivenToAnObjectOfInertOnesWakeAsAnyOther) {
+    engine->registerScene(0, [](Scene& s) {
+        s.create("Inert").addComponent<Inert>();
+        GameObject& both = s.create("Both");
+        both.addComponent<Inert>();
+        both.addComponent<OnlyFarewell>();
+    });
+    engine->startGame(0);
+    GameObject& inert = *object("Inert");
+    inert.setActive(false);
+    inert.addComponent<Probe>();
+    EXPECT_TRUE(journal.empty());
+    inert.setActive(true);
+    inert.addComponent<OnlyFarewell>();
+    EXPECT_EQ(journal, (std::vector<std::string>{"awake Inert"}));
+    journal.clear();
+    engine->destroy(inert);
+    engine->destroy(*object("Both"));
+    frames(1);
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"destroy Inert", "farewell Inert", "farewell Both"}));
 }
 
 TEST_F(EngineTest, FindObjectOfTypeFindsOnlyActiveLiveComponents) {

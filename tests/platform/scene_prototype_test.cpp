@@ -332,6 +332,52 @@ TEST(ScenePrototypeTest, TheEachLoadStepRunsAfterEveryCopy) {
     }
 }
 
+// Hears only onDestroy, which a component hears only once woken.
+int farewells = 0;
+class Farewell final : public Component {
+    SD_COMPONENT(Farewell)
+
+  private:
+    void onDestroy() { ++farewells; }
+};
+
+const ClassInfo& Farewell::classInfo() {
+    static const ClassInfo info{"Farewell"};
+    return info;
+}
+
+void buildWidgets(Scene& scene) {
+    scene.create("Label").addComponent<Text>();
+    GameObject& parting = scene.create("Parting");
+    parting.addComponent<Text>();
+    parting.addComponent<Farewell>();
+    scene.create("Holder").addComponent<Holder>();
+}
+
+// Objects made again in place remember that their widgets do nothing on waking; those beside a
+// component that does still wake it at every load.
+TEST(ScenePrototypeTest, ACopyMadeAgainWakesWhatItsPrototypeWouldWake) {
+    Engine engine;
+    engine.registerPrototypedScene(0, buildWidgets);
+    engine.registerScene(1, [](Scene& s) { s.create("Elsewhere"); });
+    engine.startGame(0);
+    const int before = farewells;
+    for (int load = 0; load < 3; ++load) {
+        EXPECT_EQ(holderOf(engine).awakes, 1);
+        // Shown again: nothing wakes twice.
+        engine.activeScene()->objects()[2]->setActive(false);
+        engine.activeScene()->objects()[2]->setActive(true);
+        EXPECT_EQ(holderOf(engine).awakes, 1);
+        engine.loadScene(load == 1 ? 1 : 0);
+        engine.tick(kFrame);
+        EXPECT_EQ(farewells - before, load + 1);
+        if (load == 1) {
+            engine.loadScene(0);
+            engine.tick(kFrame);
+        }
+    }
+}
+
 // Objects whose names a copy gives them: a plain one, a bound one, a button with no action yet, a
 // root whose content is built when shown, and one after it.
 void buildNamed(Scene& scene) {
