@@ -76,8 +76,33 @@ class RefRedirect {
     // The token of the next object the copy constructs (see Object's copy constructor).
     virtual LifeToken* nextToken() = 0;
 
+    // `redirect`, the last target it moved tried first, inline: most references of a scene lead
+    // to a few objects (every button's actions to the menu's controller). A reference left as it
+    // is (one to an object outside the prototype) is asked about every time, so each is counted.
+    void turn(LifeToken*& life, const void*& ptr) {
+        if (life == fromLife_ && ptr == fromPtr_) {
+            life = toLife_;
+            ptr = toPtr_;
+            return;
+        }
+        LifeToken* const from = life;
+        const void* const fromPtr = ptr;
+        redirect(life, ptr);
+        if (life == from) return;
+        fromLife_ = from;
+        fromPtr_ = fromPtr;
+        toLife_ = life;
+        toPtr_ = ptr;
+    }
+
   protected:
     ~RefRedirect() = default;
+
+  private:
+    const LifeToken* fromLife_ = nullptr;
+    const void* fromPtr_ = nullptr;
+    LifeToken* toLife_ = nullptr;
+    const void* toPtr_ = nullptr;
 };
 inline thread_local RefRedirect* activeRedirect = nullptr;
 
@@ -98,7 +123,7 @@ class RefTurns {
         if (!redirect) return;
         LifeToken* const from = life;
         const void* const fromPtr = ptr;
-        redirect->redirect(life, ptr);
+        redirect->turn(life, ptr);
         if (life == from) return;
         fromLife_ = from;
         fromPtr_ = fromPtr;

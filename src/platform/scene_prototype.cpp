@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/engine.hpp"
+#include "platform/ui.hpp"
 
 namespace sd {
 
@@ -88,10 +89,14 @@ struct ScenePrototype {
         std::ptrdiff_t objectAt;
         std::ptrdiff_t componentAt;
         bool resettable;  // kept and assigned again by the next copy (see resetsInPlace)
+        // The widgets a menu holds by the hundred, assigned again without a virtual call.
+        enum class Widget : std::uint8_t { Other, Text, Button } widget;
+        std::uint32_t classId;  // info->id(), read without going through the class
     };
     std::vector<Part> parts;
-    std::size_t classes = 0;             // one past the highest class id among the parts
-    std::vector<std::int32_t> parentOf;  // per object: its parent's index, or -1
+    std::size_t classes = 0;                   // one past the highest class id among the parts
+    std::vector<const ClassInfo*> classInfos;  // the parts' classes, each once
+    std::vector<std::int32_t> parentOf;        // per object: its parent's index, or -1
     // Per object, what every copy sets from it, in one table read in order: a scene copied again
     // leaves the prototype's own objects untouched (but for names changed since, and content still
     // to build).
@@ -185,10 +190,19 @@ std::unique_ptr<ScenePrototype> buildPrototype(void (*builder)(Scene&)) {
             const std::size_t size = c->instanceSize();
             if (size == 0) p->copyable = false;
             const char* start = static_cast<const char*>(dynamic_cast<const void*>(c.get()));
-            p->parts.push_back({c.get(), &c->info(), nullptr, size, objectBase(*c) - start,
-                                reinterpret_cast<const char*>(c.get()) - start,
-                                c->resetsInPlace()});
-            p->classes = std::max(p->classes, c->info().id() + 1);
+            using Widget = ScenePrototype::Part::Widget;
+            const ClassInfo& info = c->info();
+            const Widget widget = &info == &Text::classInfo()     ? Widget::Text
+                                  : &info == &Button::classInfo() ? Widget::Button
+                                                                  : Widget::Other;
+            p->parts.push_back({c.get(), &info, nullptr, size, objectBase(*c) - start,
+                                reinterpret_cast<const char*>(c.get()) - start, c->resetsInPlace(),
+                                widget, static_cast<std::uint32_t>(info.id())});
+            if (std::find(p->classInfos.begin(), p->classInfos.end(), &info) ==
+                p->classInfos.end()) {
+                p->classInfos.push_back(&info);
+            }
+            p->classes = std::max(p->classes, info.id() + 1);
             if (!p->parts.back().resettable) {
                 p->remade.emplace_back(static_cast<std::uint32_t>(p->componentCount.size() - 1),
                                        static_cast<std::uint32_t>(p->parts.size() - 1) - firstPart);
@@ -339,7 +353,17 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
         up.children_.push_back(&child);
     }
 
+    // The copy's components all go after the loaded scene's in their class's list, or all before
+    // the persistent ones, whichever the list ends with when the copy begins.
     copyTails_.assign(p.classes, kTailUnknown);
+    for (const ClassInfo* info : p.classInfos) {
+        ClassList& listed = byClass_[info->id()];
+        listed.info = info;
+        const std::vector<Component*>& list = listed.components;
+        copyTails_[info->id()] = !list.empty() && list.back()->object_->scene_ == persistent_.get()
+                                     ? kTailPersistent
+                                     : kTailOpen;
+    }
     Redirect redirect(p, tokens.get(), bases.get());
     // Only this copy's references are turned, even if a copy throws.
     struct Turning {
@@ -357,7 +381,17 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
             Component* made;
             if (!memory[k]) {
                 made = o.components_[j].get();
-                part.from->assignTo(*made);
+                switch (part.widget) {
+                    case ScenePrototype::Part::Widget::Text:
+                        static_cast<Text&>(*made) = static_cast<const Text&>(*part.from);
+                        break;
+                    case ScenePrototype::Part::Widget::Button:
+                        static_cast<Button&>(*made) = static_cast<const Button&>(*part.from);
+                        break;
+                    case ScenePrototype::Part::Widget::Other:
+                        part.from->assignTo(*made);
+                        break;
+                }
                 made->awakened_ = false;
                 made->started_ = false;
                 made->farewellDone_ = false;
@@ -376,20 +410,9 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
             }
             // Listed with its class: it comes after every component of the loaded scene, so it
             // goes last unless persistent components end the list.
-            ClassList& listed = byClass_[part.info->id()];
-            listed.info = part.info;
-            std::vector<Component*>& list = listed.components;
-            // Asked once a class: the copy's components all go after the loaded scene's, or all
-            // before the persistent ones, whichever the list ends with when the copy begins.
-            std::uint8_t& tail = copyTails_[part.info->id()];
-            if (tail == kTailUnknown) {
-                tail = !list.empty() && list.back()->object_->scene_ == persistent_.get()
-                           ? kTailPersistent
-                           : kTailOpen;
-            }
-            if (tail == kTailOpen) {
+            if (copyTails_[part.classId] == kTailOpen) {
                 made->serial_ = ++nextSerial_;
-                list.push_back(made);
+                byClass_[part.classId].components.push_back(made);
             } else {
                 registerComponent(*made);
             }

@@ -294,6 +294,61 @@ TEST(ScenePrototypeTest, AReleasedCopyIsMadeAgainInPlaceAsAFreshCopy) {
     EXPECT_EQ(engine.log().errorCount(), 0u);
 }
 
+// Buttons whose actions lead to the prototype's controller, to a component gone before the first
+// copy, and twice in a row out of the prototype, to a live component of no scene.
+Tally outsideTally;
+void buildLeadingOut(Scene& scene) {
+    Tally& tally = scene.create("Controller").addComponent<Tally>();
+    for (const char* name : {"First", "Second"}) {
+        Button& button = scene.create(name).addComponent<Button>();
+        button.addClick(tally, "Add");
+        Tally gone;
+        button.addClick(gone, "Add");
+        button.addClick(outsideTally, "Add");
+        button.addClick(outsideTally, "Add");
+    }
+    scene.create("Label").addComponent<Text>().text = "copied";
+}
+
+TEST(ScenePrototypeTest, EveryCopyLeavesAndCountsEachLiveReferenceOutOfThePrototype) {
+    Engine engine;
+    engine.registerPrototypedScene(0, buildLeadingOut);
+    engine.startGame(0);
+    GameObject& kept = engine.activeScene()->create("Kept");
+    Text& keptText = kept.addComponent<Text>();
+    engine.dontDestroyOnLoad(kept);
+    // The first copy makes its objects, the next ones make the kept ones again.
+    for (std::size_t load = 0; load < 3; ++load) {
+        SCOPED_TRACE(load);
+        if (load > 0) {
+            engine.loadScene(0);
+            engine.tick(kFrame);
+        }
+        const auto& objects = engine.activeScene()->objects();
+        const Component* tally = objects[0]->getComponent<Tally>();
+        for (std::size_t place : {1u, 2u}) {
+            const std::vector<ClickAction>& clicks =
+                objects[place]->getComponent<Button>()->clicks();
+            ASSERT_EQ(clicks.size(), 4u);
+            EXPECT_EQ(clicks[0].target.get(), tally);
+            EXPECT_EQ(clicks[1].target.get(), nullptr);
+            EXPECT_EQ(clicks[2].target.get(), &outsideTally);
+            EXPECT_EQ(clicks[3].target.get(), &outsideTally);
+        }
+        // The copy's label before the persistent one.
+        const std::vector<Component*>& texts = engine.componentsOf(Text::classInfo());
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[0], objects[3]->getComponent<Text>());
+        EXPECT_EQ(texts[1], &keptText);
+        std::size_t told = 0;
+        for (const LogEntry& line : engine.log().entries()) {
+            told += line.text.find("holds 4 references") != std::string::npos;
+        }
+        EXPECT_EQ(told, load + 1);
+    }
+    EXPECT_EQ(engine.log().errorCount(), 3u);
+}
+
 TEST(ScenePrototypeTest, AScenePartsOfWhichCannotBeCopiedIsBuiltAtEveryLoad) {
     Engine engine;
     engine.registerPrototypedScene(0, buildWithVehicle);
