@@ -259,7 +259,6 @@ class Component : public Object {
     GameObject* object_ = nullptr;
     const Hooks* hooks_ = nullptr;
     bool awakened_ = false;
-    bool started_ = false;
     bool farewellDone_ = false;  // onDestroy has been called (or skipped): never twice
     std::uint64_t serial_ = 0;   // registration order, for scene order within an object
     std::vector<Sequence::Handle> sequences_;

@@ -316,14 +316,12 @@ void Engine::awakenComponent(Component& c) {
     if (hooks.start) {
         pendingStart_.push_back(&c);
     } else if (hooks.update || hooks.lateUpdate || hooks.gui) {
+        // Most of a scene's components (its widgets) have no frame work, and are not listed.
         addToFrameLists(c);
-    } else {
-        c.started_ = true;  // most of a scene's components (its widgets) have no frame work
     }
 }
 
 void Engine::addToFrameLists(Component& c) {
-    c.started_ = true;
     if (c.hooks_->update) updaters_.push_back(&c);
     if (c.hooks_->lateUpdate) lateUpdaters_.push_back(&c);
     if (c.hooks_->gui) guiDrawers_.push_back(&c);

@@ -393,7 +393,6 @@ void Engine::copyPrototype(void (*builder)(Scene&), Scene& to) {
                         break;
                 }
                 made->awakened_ = false;
-                made->started_ = false;
                 made->farewellDone_ = false;
             } else {
                 redirect.next = tokens[count + k];
