@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/number_format.hpp"
+#include "platform/text_hash.hpp"
 
 namespace sd {
 
@@ -16,7 +17,8 @@ namespace sd {
 class ShownNumber {
   public:
     void show(std::string& text, std::int32_t value) {
-        if (valid_ && value == value_ && text.size() == size_ && sameDigits(text.data())) {
+        if (valid_ && value == value_ && text.size() == size_ &&
+            sameText(text.data(), digits_, size_)) {
             return;
         }
         assignDecimal(text, value);
@@ -28,26 +30,6 @@ class ShownNumber {
     }
 
   private:
-    // Whether `text` begins with the kept digits, read as two words that may overlap instead of
-    // through a library compare: the label is looked at every frame.
-    [[nodiscard]] bool sameDigits(const char* text) const {
-        if (size_ >= 8) return sameWords<std::uint64_t>(text);
-        if (size_ >= 4) return sameWords<std::uint32_t>(text);
-        for (std::size_t i = 0; i < size_; ++i) {
-            if (text[i] != digits_[i]) return false;
-        }
-        return true;
-    }
-    template <class Word>
-    [[nodiscard]] bool sameWords(const char* text) const {
-        Word a, b, c, d;
-        std::memcpy(&a, text, sizeof a);
-        std::memcpy(&b, digits_, sizeof b);
-        std::memcpy(&c, text + size_ - sizeof c, sizeof c);
-        std::memcpy(&d, digits_ + size_ - sizeof d, sizeof d);
-        return a == b && c == d;
-    }
-
     bool valid_ = false;
     std::int32_t value_ = 0;
     std::size_t size_ = 0;
