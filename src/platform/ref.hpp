@@ -66,6 +66,36 @@ class NullReference : public std::runtime_error {
     NullReference() : std::runtime_error("Object reference not set to an instance of an object") {}
 };
 
+// The last reference a redirect moved, and where to: tried before the redirect is asked again, as
+// most references of a scene lead to a few objects (every button's actions to the menu's
+// controller). A reference the redirect leaves as it is (one to an object outside the prototype)
+// is never remembered, so the redirect is asked about it, and counts it, every time.
+class LastTurn {
+  public:
+    template <class Ask>
+    void turn(LifeToken*& life, const void*& ptr, Ask&& ask) {
+        if (life == fromLife_ && ptr == fromPtr_) {
+            life = toLife_;
+            ptr = toPtr_;
+            return;
+        }
+        LifeToken* const from = life;
+        const void* const fromPtr = ptr;
+        ask(life, ptr);
+        if (life == from) return;
+        fromLife_ = from;
+        fromPtr_ = fromPtr;
+        toLife_ = life;
+        toPtr_ = ptr;
+    }
+
+  private:
+    const LifeToken* fromLife_ = nullptr;
+    const void* fromPtr_ = nullptr;
+    LifeToken* toLife_ = nullptr;
+    const void* toPtr_ = nullptr;
+};
+
 // While a scene is copied from its prototype, references copied with its objects are turned to the
 // copies: `redirect` gets the prototype's target (its token and address) and returns the copy's,
 // or leaves them as they are for a target outside the prototype. Set on one thread for the length
@@ -76,66 +106,32 @@ class RefRedirect {
     // The token of the next object the copy constructs (see Object's copy constructor).
     virtual LifeToken* nextToken() = 0;
 
-    // `redirect`, the last target it moved tried first, inline: most references of a scene lead
-    // to a few objects (every button's actions to the menu's controller). A reference left as it
-    // is (one to an object outside the prototype) is asked about every time, so each is counted.
+    // `redirect`, the last target it moved across the whole copy tried first, inline.
     void turn(LifeToken*& life, const void*& ptr) {
-        if (life == fromLife_ && ptr == fromPtr_) {
-            life = toLife_;
-            ptr = toPtr_;
-            return;
-        }
-        LifeToken* const from = life;
-        const void* const fromPtr = ptr;
-        redirect(life, ptr);
-        if (life == from) return;
-        fromLife_ = from;
-        fromPtr_ = fromPtr;
-        toLife_ = life;
-        toPtr_ = ptr;
+        last_.turn(life, ptr, [this](LifeToken*& l, const void*& p) { redirect(l, p); });
     }
 
   protected:
     ~RefRedirect() = default;
 
   private:
-    const LifeToken* fromLife_ = nullptr;
-    const void* fromPtr_ = nullptr;
-    LifeToken* toLife_ = nullptr;
-    const void* toPtr_ = nullptr;
+    LastTurn last_;
 };
 inline thread_local RefRedirect* activeRedirect = nullptr;
 
-// Turns a run of references under the active redirect, asking it again only for one that leads
-// elsewhere than the last one it moved: a button's actions mostly lead to one controller. A
-// reference the redirect leaves as it is (one to an object outside the prototype) is asked about
-// every time, so the redirect still counts each.
+// Turns a run of references under the active redirect (a button's actions), its own last turn
+// tried before the redirect is reached at all.
 class RefTurns {
   public:
     void turn(LifeToken*& life, const void*& ptr) {
         if (!life) return;
-        if (life == fromLife_ && ptr == fromPtr_) {
-            life = toLife_;
-            ptr = toPtr_;
-            return;
-        }
-        RefRedirect* redirect = activeRedirect;
-        if (!redirect) return;
-        LifeToken* const from = life;
-        const void* const fromPtr = ptr;
-        redirect->turn(life, ptr);
-        if (life == from) return;
-        fromLife_ = from;
-        fromPtr_ = fromPtr;
-        toLife_ = life;
-        toPtr_ = ptr;
+        last_.turn(life, ptr, [](LifeToken*& l, const void*& p) {
+            if (RefRedirect* redirect = activeRedirect) redirect->turn(l, p);
+        });
     }
 
   private:
-    const LifeToken* fromLife_ = nullptr;
-    const void* fromPtr_ = nullptr;
-    LifeToken* toLife_ = nullptr;
-    const void* toPtr_ = nullptr;
+    LastTurn last_;
 };
 
 // Base of everything a reference can point at: game objects and components.
