@@ -142,13 +142,10 @@ class SnapCarousel : public Component {
             std::memcpy(plan_.tested, tested, count * sizeof(float));  // no pages: no data
         plan_.catching = 0;
         plan_.emphasized = 0;
-        const float half = d / 2.0f;
         for (std::size_t k = 0; k < count; ++k) {
             const auto page = static_cast<std::uint32_t>(near.first + k);
             if (catches(tested[k], d)) plan_.caught[plan_.catching++] = page;
-            if (scroll_pos < tested[k] + half && scroll_pos > tested[k] - half) {
-                plan_.shown[plan_.emphasized++] = page;
-            }
+            if (emphasizes(tested[k], d)) plan_.shown[plan_.emphasized++] = page;
         }
     }
 
@@ -161,9 +158,8 @@ class SnapCarousel : public Component {
                     gliding->value = gliding->value + (pos[i] - gliding->value) * kGlideRate;
             }
         }
-        const float half = d / 2.0f;
         for (std::size_t i = near.first; i < near.last; ++i) {
-            if (scroll_pos < pos[i] + half && scroll_pos > pos[i] - half) emphasize(i);
+            if (emphasizes(pos[i], d)) emphasize(i);
         }
     }
 
@@ -176,10 +172,15 @@ class SnapCarousel : public Component {
         for (std::size_t j = i + 1; j < n; ++j) scaleToward(*children[j], kNormalScale);
     }
 
+    // Whether the release position lies within half a page of `page`, which is then drawn larger.
+    [[nodiscard]] bool emphasizes(float page, float d) const {
+        const float half = d / 2.0f;
+        return scroll_pos < page + half && scroll_pos > page - half;
+    }
+
     [[nodiscard]] bool catches(float page, float d) const {
         if constexpr (kCatch == CatchWindow::HalfPage) {
-            const float w = d / 2.0f;
-            return scroll_pos < page + w && scroll_pos > page - w;
+            return emphasizes(page, d);
         } else {
             const double w = static_cast<double>(d) / 1.5;
             const double at = static_cast<double>(scroll_pos);
