@@ -37,7 +37,7 @@ inline constexpr glm::vec3 kUpAxis{0.0f, 1.0f, 0.0f};
 
 // Whether the 40 bytes of a node's local values at `a` and `b` are the same, bit for bit: two
 // 16-byte compares and one of 8 where the processor has them, fewer instructions than a compare of
-// words (placements and rest guards check every node they read so).
+// words (a placement checks every node it reads so; rest guards compare Kept nodes instead).
 [[nodiscard]] inline bool sameLocalBytes(const unsigned char* a, const unsigned char* b) {
 #if defined(__SSE2__) || defined(_M_X64)
     const __m128i low = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
@@ -91,8 +91,8 @@ class Transform {
     glm::vec3 localScale{1.0f};
 
     // Whether the local values are, bit for bit, the 40 bytes at `kept`: a position, a rotation
-    // and a scale side by side, as a node holds them (placements and rest guards check every node
-    // they read so). Bit for bit, as a kept placement must be exactly what making it again would
+    // and a scale side by side, as a node holds them (a placement checks every node it reads so).
+    // Bit for bit, as a kept placement must be exactly what making it again would
     // give: a zero of the other sign, or a NaN, counts as its own value.
     [[nodiscard]] bool holdsLocals(const unsigned char* kept) const {
         const auto* self = reinterpret_cast<const unsigned char*>(&localPosition);
